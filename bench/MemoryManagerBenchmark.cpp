@@ -326,6 +326,7 @@ public:
     void eraseSlot (int, int) override { done = true; }
     void moveSlot (int, int, int) override { done = true; }
     bool sendFile (const juce::File&, int, int, const juce::String&) override { return done = true; }
+    bool fileReads (const juce::File&, int, const juce::String&) override { return true; }
     void refreshLists() override { done = true; }
     void requestTable (int) override { tableTime = now; }
     void resetProgress() override {}

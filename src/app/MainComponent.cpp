@@ -124,8 +124,8 @@ MainComponent::~MainComponent()
     removeKeyListener (this);
 
     mStoreLeave.stopTimer();
-    mCloseQuestionWatch.stopTimer();
-    mCloseQuestion.reset();
+    mWriteQuestionWatch.stopTimer();
+    mWriteQuestion.reset();
     mWaitingWindows.clear();
     mDialogWindow.reset();
     mSetAsideWindows.clear();
@@ -197,8 +197,8 @@ void MainComponent::keepDialogWhole()
                                 })
                                   : nullptr);
     }
-    if (auto* question = mCloseQuestion.get())
-        keepWhole (*question, [this] { enterCloseQuestion(); });
+    if (auto* question = mWriteQuestion.get())
+        keepWhole (*question, [this] { enterWriteQuestion(); });
 }
 
 void MainComponent::keepWhole (juce::Component& window, const std::function<void()>& retake)
@@ -286,8 +286,8 @@ void MainComponent::setView (int view)
     // answers, and it holds the input meanwhile.
     if (mDialogWindow != nullptr && mDialogWindow->getParentComponent() == this)
         mDialogWindow->toFront (false);
-    if (mCloseQuestion != nullptr && mCloseQuestion->getParentComponent() == this)
-        mCloseQuestion->toFront (false);
+    if (mWriteQuestion != nullptr && mWriteQuestion->getParentComponent() == this)
+        mWriteQuestion->toFront (false);
 
     // The new page is painted now: the controller's next tick may wait for the
     // link threads, and until a paint the resized window would show the old
@@ -418,10 +418,12 @@ void MainComponent::endNestedLoopsForClose()
 {
     mCloseRequested = true;
     stopTimer();
-    // A close that did not come through askToClose (an interrupt) ends its question too.
+    // A close that did not come through askToClose (an interrupt) ends its
+    // question too, and a device change that waited for an answer.
     mStoreLeave.stopTimer();
-    mCloseQuestionWatch.stopTimer();
-    mCloseQuestion.reset();
+    mWriteQuestionWatch.stopTimer();
+    mWriteQuestion.reset();
+    mChangeRequest = nullptr;
     // A menu's command still waiting for its paint opens nothing now.
     mAfterPaint = nullptr;
     mPaintBound.stopTimer();

@@ -156,16 +156,22 @@ public:
     // The Device menu's choice and Page Up/Down: another device is chosen
     // only once the current one has been left so (the same one keeps what it
     // was left with); showIdle shows the idle page then, as the menu does.
+    // While a write into the device runs, the user is asked first, as for a
+    // close, and the question follows the writes the same way: "Change
+    // anyway" changes, the other answer (or the writes' end) keeps the device.
     void chooseDevice (const ShellDevice& device, bool showIdle);
     // The writes into the device under way: the page's and the factory reset's.
     std::vector<DeviceWrite> runningWrites() const;
-    // The question askToClose asks about those writes.
+    // The question askToClose asks about those writes, and the one a device
+    // change asks.
     static QuestionText closeQuestionText (const std::vector<DeviceWrite>& writes);
+    static QuestionText changeQuestionText (const std::vector<DeviceWrite>& writes);
     // The end of File > Exit: the program quits, this component left in the
     // window (it goes after the controller).
     void quitLeavingThisComponent (const std::function<void()>& quit);
-    // The question's answers: its left button keeps the program open.
-    static constexpr int closeAnywayResult = 1;
+    // The question's answers: its left button keeps the program open (or
+    // the device), the right one is "Close anyway" (or "Change anyway").
+    static constexpr int anywayResult = 1;
     static constexpr int storeLeaveBoundMs = 1500;
 
     // Where the user manual is looked for.
@@ -218,11 +224,17 @@ private:
     void runAfterPaint();
     void updateCommand (int item);
     void exitCommand();
-    void showCloseQuestion (const std::vector<DeviceWrite>& writes);
-    void enterCloseQuestion();
-    void closeQuestionEnded (int result, juce::Component* question);
-    void followCloseQuestion();
-    void takeDownCloseQuestion();
+    void changeDevice (const ShellDevice& device, bool showIdle);
+    // The question about the writes under way, for the close or the change
+    // that waits for it.
+    QuestionText askedQuestionText (const std::vector<DeviceWrite>& writes) const;
+    void showWriteQuestion (const std::vector<DeviceWrite>& writes);
+    void enterWriteQuestion();
+    void writeQuestionEnded (int result, juce::Component* question);
+    void followWriteQuestion();
+    void takeDownWriteQuestion();
+    // "Close anyway" or "Change anyway": what waited goes on.
+    void goOnAnyway();
     void storeLeaveTick();
     void closeNow();
     // The window stays whole over this component as the page's size changes;
@@ -271,13 +283,15 @@ private:
     };
     bool mCloseRequested = false;
     // The close asked for, from the request until it runs or the user keeps
-    // the program open; the question while it is up.
+    // the program open; a device change asked for while writes run, until
+    // the user answers; the question while it is up (one of them waits).
     std::function<void()> mCloseRequest;
-    std::unique_ptr<juce::Component> mCloseQuestion;
+    std::function<void()> mChangeRequest;
+    std::unique_ptr<juce::Component> mWriteQuestion;
     // Looks at the writes while the question is up, and the message it shows.
-    TickWatch mCloseQuestionWatch;
-    juce::String mCloseQuestionMessage;
-    static constexpr int closeQuestionLookMs = 100;
+    TickWatch mWriteQuestionWatch;
+    juce::String mWriteQuestionMessage;
+    static constexpr int writeQuestionLookMs = 100;
     // Looks for the device's leave to have gone out; what runs after it, while
     // it waits.
     TickWatch mStoreLeave;

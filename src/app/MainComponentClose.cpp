@@ -6,13 +6,36 @@
 
 namespace
 {
-const char* const closeWindowTitle = "Writing to the device";
-const char* const closeTitle = "Your Brevion is being written to";
-const char* const closeNowHeading = "If you close now:";
-const char* const keepOpenHint = "Keep the program open to let it finish.";
-const char* const keepOpenButton = "Keep open";
-const char* const closeAnywayButton = "Close anyway";
+const char* const writeWindowTitle = "Writing to the device";
+const char* const writeTitle = "Your Brevion is being written to";
 const char* const factoryResetWrite = "The factory reset is writing to the device.";
+
+// What the question about the writes under way says for what was asked.
+struct QuestionWords
+{
+    const char *heading, *hint, *keepButton, *anywayButton;
+};
+const QuestionWords closeWords { "If you close now:", "Keep the program open to let it finish.", "Keep open",
+                                 "Close anyway" };
+const QuestionWords changeWords { "If you change the device now:", "Keep the device to let it finish.",
+                                  "Keep the device", "Change anyway" };
+
+QuestionText writeQuestionText (const std::vector<DeviceWrite>& writes, const QuestionWords& words)
+{
+    juce::StringArray paragraphs;
+    for (const auto& write : writes)
+        paragraphs.add (write.leaves.isEmpty() ? write.what : write.what + "\n" + words.heading + "\n" + write.leaves);
+    paragraphs.add (words.hint);
+    QuestionText text;
+    text.windowTitle = writeWindowTitle;
+    text.title = writeTitle;
+    text.message = paragraphs.joinIntoString ("\n\n");
+    text.leftButton = words.keepButton;
+    text.rightButton = words.anywayButton;
+    // Two writes take more lines than a question's usual box.
+    text.messageDownToButtons = true;
+    return text;
+}
 } // namespace
 
 std::vector<DeviceWrite> MainComponent::runningWrites() const
@@ -35,98 +58,107 @@ void MainComponent::askToClose (std::function<void()> close)
         return close();
     if (mCloseRequest != nullptr)
         return;
+    // A close takes over from a device change that waits for its answer.
+    if (mChangeRequest != nullptr)
+        takeDownWriteQuestion();
     mCloseRequest = std::move (close);
     const auto writes = runningWrites();
     if (writes.empty())
         return leaveDeviceThen ([this] { closeNow(); });
-    showCloseQuestion (writes);
+    showWriteQuestion (writes);
 }
 
 QuestionText MainComponent::closeQuestionText (const std::vector<DeviceWrite>& writes)
 {
-    juce::StringArray paragraphs;
-    for (const auto& write : writes)
-        paragraphs.add (write.leaves.isEmpty() ? write.what
-                                               : write.what + "\n" + closeNowHeading + "\n" + write.leaves);
-    paragraphs.add (keepOpenHint);
-    QuestionText text;
-    text.windowTitle = closeWindowTitle;
-    text.title = closeTitle;
-    text.message = paragraphs.joinIntoString ("\n\n");
-    text.leftButton = keepOpenButton;
-    text.rightButton = closeAnywayButton;
-    // Two writes take more lines than a question's usual box.
-    text.messageDownToButtons = true;
-    return text;
+    return writeQuestionText (writes, closeWords);
 }
 
-void MainComponent::showCloseQuestion (const std::vector<DeviceWrite>& writes)
+QuestionText MainComponent::changeQuestionText (const std::vector<DeviceWrite>& writes)
 {
-    const auto text = closeQuestionText (writes);
-    mCloseQuestion = mDialogs->createQuestionWindow (text, true);
-    if (mCloseQuestion == nullptr)
-        return leaveDeviceThen ([this] { closeNow(); });
-    mCloseQuestionMessage = text.message;
+    return writeQuestionText (writes, changeWords);
+}
+
+QuestionText MainComponent::askedQuestionText (const std::vector<DeviceWrite>& writes) const
+{
+    return mCloseRequest != nullptr ? closeQuestionText (writes) : changeQuestionText (writes);
+}
+
+void MainComponent::showWriteQuestion (const std::vector<DeviceWrite>& writes)
+{
+    const auto text = askedQuestionText (writes);
+    mWriteQuestion = mDialogs->createQuestionWindow (text, true);
+    if (mWriteQuestion == nullptr)
+        return goOnAnyway();
+    mWriteQuestionMessage = text.message;
     // An open menu would stay over the question.
     juce::PopupMenu::dismissAllActiveMenus();
-    placeDialog (*mCloseQuestion);
-    enterCloseQuestion();
+    placeDialog (*mWriteQuestion);
+    enterWriteQuestion();
     // Looked at as the factory reset's window looks at its run; a timer of
     // its own, so a page's nested loop does not hold it.
-    mCloseQuestionWatch.onTick = [this] { followCloseQuestion(); };
-    mCloseQuestionWatch.startTimer (closeQuestionLookMs);
+    mWriteQuestionWatch.onTick = [this] { followWriteQuestion(); };
+    mWriteQuestionWatch.startTimer (writeQuestionLookMs);
 }
 
-void MainComponent::followCloseQuestion()
+void MainComponent::followWriteQuestion()
 {
     // An answer given (its callback still to come) stands as given.
-    if (mCloseQuestion == nullptr || ! mCloseQuestion->isCurrentlyModal (false))
+    if (mWriteQuestion == nullptr || ! mWriteQuestion->isCurrentlyModal (false))
         return;
     const auto writes = runningWrites();
-    // Nothing left that a close would cut: nothing left to ask.
+    // Nothing left that a close or a change would cut: nothing left to ask.
     if (writes.empty())
-        return takeDownCloseQuestion();
-    const auto message = closeQuestionText (writes).message;
-    if (message != mCloseQuestionMessage)
+        return takeDownWriteQuestion();
+    const auto message = askedQuestionText (writes).message;
+    if (message != mWriteQuestionMessage)
     {
-        mCloseQuestionMessage = message;
-        mDialogs->setMessageText (*mCloseQuestion, message);
+        mWriteQuestionMessage = message;
+        mDialogs->setMessageText (*mWriteQuestion, message);
     }
 }
 
-void MainComponent::takeDownCloseQuestion()
+void MainComponent::takeDownWriteQuestion()
 {
-    mCloseQuestionWatch.stopTimer();
-    mCloseQuestion.reset();
+    mWriteQuestionWatch.stopTimer();
+    mWriteQuestion.reset();
     mCloseRequest = nullptr;
+    mChangeRequest = nullptr;
 }
 
-void MainComponent::enterCloseQuestion()
+void MainComponent::enterWriteQuestion()
 {
     // Without blocking: every loop running meanwhile (a page's, a blocking
     // dialog's) goes on under it, and the write with them.
     juce::Component::SafePointer<MainComponent> self (this);
-    juce::Component::SafePointer<juce::Component> question (mCloseQuestion.get());
-    mCloseQuestion->enterModalState (true,
+    juce::Component::SafePointer<juce::Component> question (mWriteQuestion.get());
+    mWriteQuestion->enterModalState (true,
                                      juce::ModalCallbackFunction::create (
                                          [self, question] (int result)
                                          {
                                              if (self != nullptr && question != nullptr)
-                                                 self->closeQuestionEnded (result, question.getComponent());
+                                                 self->writeQuestionEnded (result, question.getComponent());
                                          }),
                                      false);
 }
 
-void MainComponent::closeQuestionEnded (int result, juce::Component* question)
+void MainComponent::writeQuestionEnded (int result, juce::Component* question)
 {
     // Moved to the desktop it ends as still open and is taken up again there.
-    if (question != mCloseQuestion.get() || result == modalResultStillOpen)
+    if (question != mWriteQuestion.get() || result == modalResultStillOpen)
         return;
-    if (result != closeAnywayResult)
-        return takeDownCloseQuestion();
-    mCloseQuestionWatch.stopTimer();
-    mCloseQuestion.reset();
-    leaveDeviceThen ([this] { closeNow(); });
+    if (result != anywayResult)
+        return takeDownWriteQuestion();
+    mWriteQuestionWatch.stopTimer();
+    mWriteQuestion.reset();
+    goOnAnyway();
+}
+
+void MainComponent::goOnAnyway()
+{
+    if (mCloseRequest != nullptr)
+        return leaveDeviceThen ([this] { closeNow(); });
+    if (auto change = std::exchange (mChangeRequest, nullptr))
+        change();
 }
 
 void MainComponent::leaveDeviceThen (std::function<void()> next)
@@ -179,8 +211,22 @@ void MainComponent::storeLeaveTick()
 
 void MainComponent::chooseDevice (const ShellDevice& device, bool showIdle)
 {
+    // A leave under way (a close's or another change's) is not interrupted,
+    // nor a question about the writes that is up.
+    if (MainTraitement::getInstance() == nullptr || mAfterLeave != nullptr || mCloseRequested
+        || mCloseRequest != nullptr || mChangeRequest != nullptr)
+        return;
+    // A change cuts the writes under way, as a close does: asked first.
+    const auto writes = runningWrites();
+    if (writes.empty())
+        return changeDevice (device, showIdle);
+    mChangeRequest = [this, device, showIdle] { changeDevice (device, showIdle); };
+    showWriteQuestion (writes);
+}
+
+void MainComponent::changeDevice (const ShellDevice& device, bool showIdle)
+{
     auto* controller = MainTraitement::getInstance();
-    // A leave under way (a close's or another change's) is not interrupted.
     if (controller == nullptr || mAfterLeave != nullptr || mCloseRequested)
         return;
     auto select = [this, device, showIdle]

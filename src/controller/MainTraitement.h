@@ -547,6 +547,12 @@ public:
     int sendLumoCabinetToSlot (const CabinetInfo& cabinet, int headerA, int headerB, const juce::String& name);
     bool sendRXCabinetToSlot (int kind, const juce::File& file, int headerA, int headerB, const juce::String& name,
                               bool asCurrent);
+    // The image a write of file into a memory slot sends (area 0: a maker
+    // cabinet's package, else a user impulse under name), built as the send
+    // builds it; false when the file is gone, cut short, unreadable or
+    // silent. Nothing goes out: a write that erases first checks this before.
+    bool buildSlotImage (bool rxFamily, const juce::File& file, int area, const juce::String& name,
+                         juce::MemoryBlock& image);
     void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);
 
     // The link threads, created on first use; recreate replaces the old object.

@@ -282,12 +282,26 @@ bool MainTraitement::sendRXCabinetToSlot (int kind, const juce::File& file, int 
 {
     if (asCurrent)
         return sendRXCurrentCabinet (file, 0, 0);
+    juce::MemoryBlock image;
+    return buildSlotImage (true, file, 0, name, image) && send (image, kind, headerA, headerB, name) != 0;
+}
+
+bool MainTraitement::buildSlotImage (bool rxFamily, const juce::File& file, int area, const juce::String& name,
+                                     juce::MemoryBlock& image)
+{
+    if (area != 0)
+        return buildUserImpulseImage (rxFamily, file.getFullPathName(), name, image);
     CabinetInfo cabinet;
     juce::MemoryBlock decoded;
-    if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded)
-        || ! refreshRXCabinetSums (decoded))
+    if (! findComputerCabinet (file, cabinet) || ! readCabinetPackage (cabinet, decoded))
         return false;
-    return send (decoded, kind, headerA, headerB, name) != 0;
+    if (! rxFamily)
+        return buildLumoCabinetSlotImage (decoded, image);
+    // The RX family takes the package itself, its sums made again.
+    if (! refreshRXCabinetSums (decoded))
+        return false;
+    image = std::move (decoded);
+    return true;
 }
 
 void MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position)

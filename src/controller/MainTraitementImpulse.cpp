@@ -60,6 +60,23 @@ private:
     bool mInHeader = true;
 };
 
+// A RIFF or AIFF file gives its own length in its first eight bytes: one that
+// holds less was cut short (a copy that did not end), and what is left would
+// read as another impulse. A length its writer did not know (every bit set)
+// says nothing, and an odd last chunk's pad byte may be missing.
+bool isCutShort (const juce::File& file)
+{
+    juce::FileInputStream in (file);
+    char id[4] {};
+    if (in.failedToOpen() || in.read (id, 4) != 4)
+        return false;
+    constexpr juce::uint32 unknown = 0xFFFFFFFFu;
+    const auto size = std::memcmp (id, "RIFF", 4) == 0   ? (juce::uint32) in.readInt()
+                      : std::memcmp (id, "FORM", 4) == 0 ? (juce::uint32) in.readIntBigEndian()
+                                                         : unknown;
+    return size != unknown && (juce::int64) size + 8 > in.getTotalLength() + 1;
+}
+
 void resampleBlock (float* block, int fromRate, int toRate)
 {
     Resampler resampler;
@@ -84,6 +101,11 @@ bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block,
     else
         return false;
 
+    if (isCutShort (file))
+    {
+        gDebugLog.logMessage ("Impulse file cut short: %s", file.getFullPathName().toRawUTF8());
+        return false;
+    }
     auto fileStream = std::make_unique<juce::FileInputStream> (file);
     if (fileStream->failedToOpen())
     {

@@ -295,8 +295,9 @@ DeviceWrite BrevionUpdateComponent::runningWrite() const
         what << (mPhase == Phase::sendingSecond ? " (part 2 of 2)." : " (part 1 of 2).");
     else
         what << ".";
-    return { what, "The device stays in update mode with part of the firmware: start the program again and run the "
-                   "update once more to finish it." };
+    // What a close or a device change leaves.
+    return { what, "The device stays in update mode with part of the firmware: run the update on it once more to "
+                   "finish it." };
 }
 
 void BrevionUpdateComponent::fail (const juce::String& why, const juce::String& whatToDo)

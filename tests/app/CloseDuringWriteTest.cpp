@@ -703,3 +703,160 @@ TEST_F (CloseDuringWrite, ADeviceThatAnswersNothingDoesNotHoldTheStoresLeave)
     EXPECT_TRUE (receivedStoreModeOff (*device));
     EXPECT_FALSE (MainTraitement::isLinkUp());
 }
+
+namespace
+{
+// A device change asked for as the user asks for it.
+enum class Way
+{
+    anotherInTheMenu,
+    sameInTheMenu,
+    pageDown,
+    pageUp
+};
+
+// What the user does with the question a change asks.
+enum class Answer
+{
+    keep,
+    leaveItUp,
+    changeAnyway
+};
+
+void askForChange (MainComponent& m, Way way, const juce::String& other, const juce::String& linked)
+{
+    if (way == Way::pageDown || way == Way::pageUp)
+    {
+        m.keyPressed (juce::KeyPress (way == Way::pageUp ? juce::KeyPress::pageUpKey : juce::KeyPress::pageDownKey),
+                      nullptr);
+        return;
+    }
+    const auto devices = ControllerAccess::readDeviceList();
+    const auto serial = way == Way::sameInTheMenu ? linked : other;
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.getReference (i).serial == serial)
+            m.menuItemSelected (i + 1, MenuDevice);
+}
+
+int erasuresReceived (const SimulatedDevice& device)
+{
+    int n = 0;
+    for (const auto& r : device.received())
+        n += r[0] == ReportCommand && r[1] == MsgEraseSlot ? 1 : 0;
+    return n;
+}
+} // namespace
+
+// Two RX-310s, the memory manager replacing the tenth entry of the one shown
+// while the device keeps its upload's end back (as while it writes its
+// memory). A device change, whichever way it is asked for, asks first as a
+// close does: "Keep the device" (or the question left up until the write
+// ends) lets the replace finish whole on that unit, and the other unit hears
+// nothing of it; "Change anyway" changes as a change always did. Once nothing
+// is written, a change asks nothing.
+TEST_F (CloseDuringWrite, ADeviceChangeDuringAReplaceAsksFirst)
+{
+    struct Row
+    {
+        const char* what;
+        Way way;
+        Answer answer;
+    };
+    const Row rows[] = {
+        { "another unit in the Device menu, kept", Way::anotherInTheMenu, Answer::keep },
+        { "Page Down, kept", Way::pageDown, Answer::keep },
+        { "the same unit in the Device menu, kept", Way::sameInTheMenu, Answer::keep },
+        { "Page Up, the question left up", Way::pageUp, Answer::leaveItUp },
+        { "another unit in the Device menu, changed anyway", Way::anotherInTheMenu, Answer::changeAnyway },
+    };
+    int run = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        rx310test::ScopedSimulatedPlatform platform;
+        ++run;
+        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECHGA" + juce::String (run)));
+        auto twin = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2ECHGB" + juce::String (run)));
+        for (int slot = 0; slot < 10; ++slot)
+            twin->setCabinetName (slot, "KS Cabinet " + juce::String (slot + 1));
+        platform->add (twin);
+        auto* page = showRXMemoryManager (*platform, device);
+        ASSERT_NE (page, nullptr);
+        auto& c = controller();
+        auto& m = *window->mMainComponent;
+        // The program links the unit the enumeration lists first.
+        const auto linked = c.serialNumber() == device->config().serial ? device : twin;
+        const auto other = linked == device ? twin : device;
+        const auto linkedSerial = linked->config().serial, otherSerial = other->config().serial;
+        // The replace on the unit shown, its upload's end held.
+        AnswerManagerQuestions yes;
+        linked->holdTransferEnd (true);
+        ASSERT_TRUE (replaceTheTenthEntry (*page));
+        juce::Component::SafePointer<MemoryManagerPage> shown (page);
+
+        askForChange (m, row.way, otherSerial, linkedSerial);
+        auto* question = awaitCloseQuestion (quit);
+        if (question == nullptr)
+        {
+            ADD_FAILURE() << "changed without asking";
+            linked->holdTransferEnd (false);
+            endRun();
+            continue;
+        }
+        const auto message = question->mMessageLabel->getText();
+        EXPECT_TRUE (message.contains ("replacing cabinet 10 (KS Cabinet 10) with Blue 2x12.qrl")) << message;
+        EXPECT_TRUE (message.contains ("If you change the device now:\nNot written: Blue 2x12.qrl\nErased and not "
+                                       "replaced: 10 (KS Cabinet 10)"))
+            << message;
+        EXPECT_EQ (question->mLeftButton->getButtonText(), "Keep the device");
+        EXPECT_EQ (question->mRightButton->getButtonText(), "Change anyway");
+        EXPECT_TRUE (shelltest::isSeenWholeOver (*question, m));
+        EXPECT_EQ (c.serialNumber(), linkedSerial);
+        juce::Component::SafePointer<juce::Component> asked (question);
+
+        if (row.answer == Answer::changeAnyway)
+        {
+            question->mRightButton->triggerClick();
+            EXPECT_TRUE (
+                pumpUntil ([&] { return c.serialNumber() == otherSerial && MainTraitement::isLinkUp(); }, 20000));
+            EXPECT_EQ (shown, nullptr) << "the page of the unit left stayed";
+            // The page says what the change cut.
+            KestruneMessageWindow* cut = nullptr;
+            EXPECT_TRUE (pumpUntil ([&] { return (cut = messageSaying ("Blue 2x12.qrl")) != nullptr; }, 5000));
+            if (cut != nullptr)
+                cut->exitModalState (0);
+            EXPECT_EQ (erasuresReceived (*other), 0);
+            EXPECT_EQ (other->cabinetName (9), "KS Cabinet 10");
+            linked->holdTransferEnd (false);
+            endRun();
+            continue;
+        }
+        if (row.answer == Answer::keep)
+        {
+            question->mLeftButton->triggerClick();
+            EXPECT_TRUE (pumpUntil ([&] { return asked == nullptr; }, 5000));
+        }
+        // The write goes on to its end on the unit it began on.
+        linked->holdTransferEnd (false);
+        ASSERT_TRUE (pumpUntil ([&] { return shown != nullptr && ! shown->queueState().isRunning(); }, 30000))
+            << "the page went or its queue did not end";
+        EXPECT_TRUE (pumpUntil ([&] { return asked == nullptr; }, 5000)) << "the question stayed after its write";
+        EXPECT_EQ (linked->cabinetName (9), "Blue 2x12");
+        ASSERT_FALSE (linked->transfers().empty());
+        EXPECT_TRUE (linked->transfers().back().complete);
+        EXPECT_TRUE (linked->transfers().back().error.isEmpty()) << linked->transfers().back().error;
+        EXPECT_EQ (c.serialNumber(), linkedSerial);
+        EXPECT_EQ (messageSaying ("not written"), nullptr);
+        EXPECT_EQ (erasuresReceived (*other), 0);
+        EXPECT_EQ (other->cabinetName (9), "KS Cabinet 10");
+
+        // Nothing written any more: another unit is chosen without a word.
+        if (row.way != Way::sameInTheMenu)
+        {
+            askForChange (m, row.way, otherSerial, linkedSerial);
+            EXPECT_TRUE (pumpUntil ([&] { return c.serialNumber() == otherSerial; }, 20000));
+            EXPECT_EQ (closeQuestion(), nullptr);
+        }
+        endRun();
+    }
+}

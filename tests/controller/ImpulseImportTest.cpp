@@ -300,6 +300,12 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
     // More channels than any impulse has; the reader numbers them past its own table.
     const auto many = mFolder.getChildFile ("many.wav");
     writeAudioFile (many, tone, 96000.0, 16, 200);
+    // Cut in half (a copy that did not end): what is left is another impulse.
+    const auto cut = mFolder.getChildFile ("cut.wav");
+    writeAudioFile (cut, tone, 96000.0, 16);
+    juce::MemoryBlock cutBytes;
+    cut.loadFileAsData (cutBytes);
+    cutBytes.setSize (cutBytes.getSize() / 2);
 
     const juce::File refused[] = {
         silent,
@@ -313,6 +319,7 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
         write ("text.txt", juce::MemoryBlock ("abc", 3)),
         write ("wide.aiff", wideBytes),
         many,
+        write ("cut.wav", cutBytes),
     };
     for (const auto& f : refused)
     {

@@ -203,8 +203,9 @@ TEST_F (FirmwareFolder, TwoPartUpdateWaitsForTheDevice)
     // A close from the click on names the part and what it leaves.
     const auto firstPart = page.runningWrite();
     EXPECT_EQ (firstPart.what, "The firmware update is sending firmware 3.12 to the device (part 1 of 2).");
-    EXPECT_EQ (firstPart.leaves, "The device stays in update mode with part of the firmware: start the program again "
-                                 "and run the update once more to finish it.");
+    EXPECT_EQ (
+        firstPart.leaves,
+        "The device stays in update mode with part of the firmware: run the update on it once more to finish it.");
 
     // Files changed on disk after the click change nothing that is sent.
     first.withFileExtension ("bfb").deleteFile();

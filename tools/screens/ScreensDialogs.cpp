@@ -353,8 +353,8 @@ RX310_SCREEN (close - question)
     presets.current = 1;
     const DeviceWrite copy = presetmgr::describeRunningWrite (presets);
     const DeviceWrite firmware { "The firmware update is sending firmware 3.12 to the device (part 1 of 2).",
-                                 "The device stays in update mode with part of the firmware: start the program again "
-                                 "and run the update once more to finish it." };
+                                 "The device stays in update mode with part of the firmware: run the update on it once "
+                                 "more to finish it." };
     const DeviceWrite reset { "The factory reset is writing to the device.",
                               "The factory cabinets are back and the user impulses are erased; presets 01 to 06 are "
                               "factory presets again, and presets 07 to 128 and the setup were not reset. Run the "
@@ -370,4 +370,8 @@ RX310_SCREEN (close - question)
     for (const auto& [name, writes] : scenes)
         if (auto w = dialogs->createQuestionWindow (MainComponent::closeQuestionText (writes), true))
             shot.save (*w, "dialog-close-question-" + juce::String (name));
+    // A device change asks the same about the writes, with its own answers.
+    for (const auto& [name, writes] : { scenes[1], scenes[3] })
+        if (auto w = dialogs->createQuestionWindow (MainComponent::changeQuestionText (writes), true))
+            shot.save (*w, "dialog-change-question-" + juce::String (name));
 }

@@ -11,19 +11,9 @@ namespace lumo::cabinet
 {
 bool ControllerTransferEffects::prepareWrite (const TransferJob& job)
 {
-    juce::MemoryBlock decoded, image;
-    if (job.area != 0)
-        return mController.buildUserImpulseImage (false, job.file, job.name, image);
-    if (! juce::File::isAbsolutePath (job.file))
-        return false;
-    const juce::File file (job.file);
-    if (! file.existsAsFile())
-        return false;
-    for (const auto& cabinet : onlineThreads().cxrList.getCabinets())
-        if (cabinet.packageFile.getFullPathName().equalsIgnoreCase (file.getFullPathName()))
-            return MainTraitement::readCabinetPackage (cabinet, decoded)
-                   && MainTraitement::buildLumoCabinetSlotImage (decoded, image);
-    return false;
+    juce::MemoryBlock image;
+    return juce::File::isAbsolutePath (job.file)
+           && mController.buildSlotImage (false, juce::File (job.file), job.area, job.name, image);
 }
 
 bool ControllerTransferEffects::startWrite (const TransferJob& job)

@@ -63,4 +63,11 @@ bool sendFile (bool rx, const juce::File& file, int table, int slot, const juce:
     return rx ? c->sendRXCabinetToSlot (cabinetKind, file, table, slot, name, false)
               : c->sendLumoCabinetToSlot (file, table, slot, name);
 }
+
+bool fileReads (bool rx, const juce::File& file, int table, const juce::String& name)
+{
+    auto* c = MainTraitement::getInstance();
+    juce::MemoryBlock image;
+    return c != nullptr && c->buildSlotImage (rx, file, table, name, image);
+}
 } // namespace memlink

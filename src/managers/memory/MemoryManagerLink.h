@@ -20,4 +20,6 @@ void eraseSlot (int slot, int table);
 void moveSlot (int from, int to, int table);
 void requestTable (int table);
 bool sendFile (bool rx, const juce::File& file, int table, int slot, const juce::String& name);
+// What sendFile would send, built and not sent: false when the file does not read.
+bool fileReads (bool rx, const juce::File& file, int table, const juce::String& name);
 } // namespace memlink

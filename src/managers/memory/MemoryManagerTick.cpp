@@ -259,6 +259,10 @@ bool MemoryPageEngine::sendFile (const juce::File& file, int table, int slot, co
 {
     return page != nullptr && memlink::sendFile (! lumo, file, table, slot, name);
 }
+bool MemoryPageEngine::fileReads (const juce::File& file, int table, const juce::String& name)
+{
+    return memlink::fileReads (! lumo, file, table, name);
+}
 void MemoryPageEngine::requestTable (int table)
 {
     if (page != nullptr)

@@ -418,4 +418,60 @@ void moveLaterWritesUp (MemoryOperationQueue& queue, int failed)
         if (isWrite (queue.getReference (k)))
             queue.getReference (k).mDeviceSlot = juce::jmax (0, queue.getReference (k).mDeviceSlot - 1);
 }
+
+UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue,
+                                      const std::function<bool (const MemoryOperation&)>& reads)
+{
+    UnreadableLeftOut out;
+    // The k-th replacement writes where the k-th erasure made room.
+    juce::Array<int> erasures;
+    for (int i = 0; i < queue.size(); ++i)
+        if (queue.getReference (i).mKind == OpEraseSlot)
+            erasures.add (i);
+    bool erasesFirst = false;
+    for (const auto& op : queue)
+    {
+        if (isWrite (op))
+            break;
+        erasesFirst = erasesFirst || op.mKind == OpEraseSlot;
+    }
+    if (! erasesFirst)
+        return out;
+
+    std::vector<bool> leaves ((size_t) queue.size(), false);
+    int write = 0, replacement = 0;
+    for (int i = 0; i < queue.size(); ++i)
+    {
+        const auto op = queue.getReference (i);
+        if (! isWrite (op))
+            continue;
+        const int ordinal = write++;
+        int paired = -1;
+        if (op.mKind == OpReplaceSlot && replacement < erasures.size())
+            paired = erasures[replacement];
+        replacement += op.mKind == OpReplaceSlot ? 1 : 0;
+        if (reads (op))
+            continue;
+        leaves[(size_t) i] = true;
+        out.files.add (op.mSourceFile.getFileName());
+        out.writesOut.add (ordinal);
+        if (paired >= 0)
+        {
+            // Its entry stays: the later erasures of entries after it find
+            // theirs one place further on, and the later writes land around it.
+            leaves[(size_t) paired] = true;
+            ++out.keptEntries;
+            const int kept = queue.getReference (paired).mSourceSlot;
+            for (int k = paired + 1; k < queue.size(); ++k)
+                if (auto& e = queue.getReference (k); e.mKind == OpEraseSlot && e.mSourceSlot > kept)
+                    ++e.mDeviceSlot;
+        }
+        else
+            moveLaterWritesUp (queue, i);
+    }
+    for (int i = queue.size(); --i >= 0;)
+        if (leaves[(size_t) i])
+            queue.remove (i);
+    return out;
+}
 } // namespace memmgr

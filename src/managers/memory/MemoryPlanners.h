@@ -4,6 +4,7 @@
 #include "ui/widgets/BrevionListItem.h"
 
 #include <cstdint>
+#include <functional>
 
 class MemoryPrompts;
 
@@ -128,6 +129,20 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
 // After write `failed` did not happen, every later write of the plan lands
 // one slot higher up, so no gap opens after the first free slot.
 void moveLaterWritesUp (MemoryOperationQueue& queue, int failed);
+
+// Before a queue that erases sends anything: the files its writes would send
+// are read (reads: the file read whole and its image built). A replacement
+// whose file does not read leaves the queue with the erasure that made room
+// for it, so the entry it was to replace stays where it is; any other write
+// that does not read leaves it too. The rest keep their places around them.
+struct UnreadableLeftOut
+{
+    juce::StringArray files;    // the files left out, in queue order
+    int keptEntries = 0;        // erasures left out with them
+    juce::Array<int> writesOut; // their places among the queue's writes
+};
+UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue,
+                                      const std::function<bool (const MemoryOperation&)>& reads);
 
 // The names a write must not take: every row's name but the freed ones.
 juce::StringArray namesInUse (const juce::Array<BrevionListItem>& deviceRows, int freedFrom, int freedCount);

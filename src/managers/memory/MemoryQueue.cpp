@@ -6,6 +6,8 @@
 #include "managers/memory/MemoryPrompts.h"
 #include "model/HeldNames.h"
 
+#include <algorithm>
+
 using namespace memmgr;
 
 MemoryFamilyPolicy lumoMemoryPolicy()
@@ -91,6 +93,14 @@ juce::String notWrittenMessage (const juce::StringArray& fileNames, const Memory
     auto message = texts::notWritten (fileNames);
     if (const auto emptied = describeEmptied (operations); emptied.isNotEmpty())
         message << "\n" << emptied;
+    return message;
+}
+
+juce::String notReadMessage (const juce::StringArray& fileNames, int kept)
+{
+    auto message = texts::notWritten (fileNames) + "\nThey could not be read on this computer.";
+    if (kept > 0)
+        message << " Nothing was erased for them: the entries they were to replace are kept.";
     return message;
 }
 
@@ -336,6 +346,38 @@ NameCheck checkNameInDevice (MemoryQueueState& q, const juce::File& source, juce
     return NameCheck::write;
 }
 
+// A write goes under its planned name, else under its file's.
+juce::String writeName (const MemoryOperation& w)
+{
+    return w.mName.isNotEmpty() ? w.mName : getDeviceSafeName (w.mSourceFile.getFileNameWithoutExtension());
+}
+
+// A queue about to begin, nothing of it sent yet: a queue that erases first
+// reads every file it writes before its first erasure. What does not read
+// is said at once and left out, its entry kept.
+void readFilesFirst (MemoryQueueState& q, MemoryQueueEffects& fx)
+{
+    const auto writes =
+        std::count_if (q.operations.begin(), q.operations.end(),
+                       [] (const MemoryOperation& op) { return op.mKind == OpWriteSlot || op.mKind == OpReplaceSlot; });
+    const auto out = leaveOutUnreadable (q.operations, [&] (const MemoryOperation& w)
+                                         { return fx.fileReads (w.mSourceFile, q.shownTable, writeName (w)); });
+    if (out.files.isEmpty())
+        return;
+    fx.log ("Memory write not done, the file does not read: " + out.files.joinIntoString (", "));
+    // The progress counts the files of the plan.
+    if (q.dragged.size() == writes)
+        for (int k = out.writesOut.size(); --k >= 0;)
+            q.dragged.remove (out.writesOut[k]);
+    if (q.operations.isEmpty())
+    {
+        resetQueue (q);
+        q.autoQueued = false;
+        fx.setControlsEnabled (true);
+    }
+    tell (q, fx, notReadMessage (out.files, out.keptEntries));
+}
+
 const char* labelFor (const MemoryOperation& w, MemoryQueueEffects& fx)
 {
     switch (w.mKind)
@@ -424,8 +466,7 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
         else if ((w.mKind == OpWriteSlot && w.mState == OpPending)
                  || (w.mKind == OpReplaceSlot && w.mState == OpEraseSent))
         {
-            auto name =
-                w.mName.isNotEmpty() ? w.mName : getDeviceSafeName (w.mSourceFile.getFileNameWithoutExtension());
+            auto name = writeName (w);
             if (const auto check =
                     w.mKind == OpWriteSlot ? checkNameInDevice (q, w.mSourceFile, name, fx) : NameCheck::write;
                 check != NameCheck::write)
@@ -580,6 +621,8 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
         return;
     }
 
+    if (q.isRunning() && q.current == 0 && q.queueStart == 0)
+        readFilesFirst (q, fx);
     if (q.current < q.operations.size())
         workCurrent (s, q, policy, fx);
     else if (q.isRunning())

@@ -81,6 +81,9 @@ public:
     virtual void moveSlot (int from, int to, int table) = 0;
     // Starts the transfer of file into slot; false when nothing was sent.
     virtual bool sendFile (const juce::File& file, int table, int slot, const juce::String& name) = 0;
+    // Reads file and builds what sendFile would send, sending nothing; false
+    // when it does not read whole.
+    virtual bool fileReads (const juce::File& file, int table, const juce::String& name) = 0;
     virtual void requestTable (int table) = 0; // {8, table}
 
     // Lists
@@ -117,6 +120,9 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
 juce::String describeEmptied (const MemoryOperationQueue& operations);
 // The files not written, one per line, then the entries that left empty.
 juce::String notWrittenMessage (const juce::StringArray& fileNames, const MemoryOperationQueue& operations);
+// The files a queue left out before it began, as they did not read; kept:
+// the entries they were to replace, which stay.
+juce::String notReadMessage (const juce::StringArray& fileNames, int kept);
 // The entry the replacement at `index` takes the place of, "3 (Room A)";
 // empty when the queue erased none for it.
 juce::String replacedEntry (const MemoryOperationQueue& operations, int index);

@@ -9,8 +9,9 @@
 // whose firmware asks for the preset migration), "oldlumoslow" (the same,
 // answering slowly once the presets are asked for, so their backup lasts a
 // while), "rx310slowtables" (an RX-310 whose memory tables come in seconds
-// after it has identified itself, as over a slow link) or "rx310+lumo" (that
-// RX-310 and a Lumo "5C000001" plugged in together).
+// after it has identified itself, as over a slow link), "rx310+lumo" (that
+// RX-310 and a Lumo "5C000001" plugged in together) or "rx310+rx310" (that
+// RX-310 and a second one, "5A000002", whose memory holds the same).
 // RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a catalogue run
 // that often (categories and products read again), as the program's own
 // start-up refresh does, so a page sees runs it did not ask for.
@@ -289,7 +290,7 @@ public:
         }
         for (int i = 0; i < keptValues && i < kept.size(); ++i)
             mDevice->setCurrentValue (i, kept[i].getIntValue());
-        const bool twoUnits = kind == "rx310+lumo";
+        const bool twoUnits = kind == "rx310+lumo" || kind == "rx310+rx310";
         const char* reportsNamed = std::getenv ("RX310_SIMULATED_REPORTS");
         const bool printReports = reportsNamed != nullptr && juce::String (reportsNamed) == "1";
         // With two units each line names the one that took the report.
@@ -314,10 +315,12 @@ public:
         }
         if (twoUnits)
         {
-            mSecond = std::make_shared<SimulatedDevice> (SimulatedDevice::lumo ("5C000001"));
+            mSecond = std::make_shared<SimulatedDevice> (kind == "rx310+rx310" ? SimulatedDevice::rx310 ("5A000002")
+                                                                               : SimulatedDevice::lumo ("5C000001"));
             giveStartSound (*mSecond);
             if (printReports)
-                mSecond->setReportObserver ([] (const USBReport& report) { printReport (report, " 5C000001"); });
+                mSecond->setReportObserver ([label = " " + mSecond->config().serial] (const USBReport& report)
+                                            { printReport (report, label); });
             (*mPlatform)->add (mSecond);
         }
         BrevionRemoteApplication::initialise (commandLine);

@@ -497,6 +497,107 @@ TEST_P (MemoryManagerEndToEnd, AReplaceWhoseUploadTheDeviceRefusesNamesTheErased
     EXPECT_TRUE (rx310test::pumpUntil ([this] { return listNames() == deviceNames (0); }, 10000));
 }
 
+// A file the page listed and that went, or was cut short, before it is
+// dropped onto used entries: every file of the replace is read before its
+// first erasure, so the entry it was to replace stays, the file is named, and
+// the other files of the drop take their entries all the same.
+TEST_P (MemoryManagerEndToEnd, AReplaceErasesNothingForAFileThatNoLongerReads)
+{
+    enum class Change
+    {
+        removed,
+        cutTo100Bytes,
+        cutInHalf
+    };
+    struct Row
+    {
+        const char* what;
+        int table;
+        Change change;
+        bool withAGoodOne;
+    };
+    const Row rows[] = {
+        { "cabinet removed", 0, Change::removed, false },
+        { "cabinet cut to 100 bytes", 0, Change::cutTo100Bytes, false },
+        { "cabinet cut, beside one that reads", 0, Change::cutTo100Bytes, true },
+        { "impulse file removed", 1, Change::removed, false },
+        // Its header whole: what is left would read as another impulse.
+        { "impulse file cut in half", 1, Change::cutInHalf, false },
+    };
+    for (int s = 1; s < 3; ++s)
+        link->device().setImpulseName (0, s, "USER IR " + juce::String (s + 1));
+    readTable (1);
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        page->showTable (row.table);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return listNames() == deviceNames (row.table); }, 5000));
+        const auto before = deviceNames (row.table);
+        juce::File bad, good;
+        if (row.table == 0)
+        {
+            for (const auto& item : page->getLocalList()->mItems)
+                (item.mName == "Blue 2x12" ? bad : good) = item.mFile;
+        }
+        else
+        {
+            bad = userFolder.getChildFile ("Gone Room.wav");
+            rx310test::writeAudioFile (bad, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+        }
+        ASSERT_TRUE (bad.existsAsFile());
+        const auto keep = bad.getSiblingFile ("kept.bytes");
+        ASSERT_TRUE (bad.copyFileTo (keep));
+
+        // Listed first, then changed under the page.
+        if (row.table == 0)
+        {
+            auto* list = page->getLocalList();
+            list->deselectAllRows();
+            for (int r = 0; r < list->mItems.size(); ++r)
+                if (list->mItems[r].mFile == bad || (row.withAGoodOne && list->mItems[r].mFile == good))
+                    list->selectRow (r, true, false);
+        }
+        else
+            page->useSelection ({ bad });
+        if (row.change == Change::removed)
+            ASSERT_TRUE (bad.deleteFile());
+        else
+        {
+            juce::MemoryBlock head;
+            ASSERT_TRUE (bad.loadFileAsData (head));
+            head.setSize (row.change == Change::cutInHalf ? head.getSize() / 2 : 100);
+            ASSERT_TRUE (bad.replaceWithData (head.getData(), head.getSize()));
+        }
+        const auto erasures = [this]
+        {
+            int n = 0;
+            for (const auto& r : link->device().received())
+                n += r[0] == ReportCommand && r[1] == MsgEraseSlot ? 1 : 0;
+            return n;
+        };
+        const int erasedBefore = erasures();
+        const auto messages = prompts->count ("message");
+        prompts->yesNo = { true };
+        dropOnList (0, false, false);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return prompts->count ("message") > messages; }, 10000));
+        const auto message = prompts->shown.back().message;
+        EXPECT_TRUE (
+            message.startsWith ("These files were not written into your Brevion device:\n" + bad.getFileName() + "\n"))
+            << message;
+        ASSERT_TRUE (runQueue());
+        auto expected = before;
+        if (row.withAGoodOne)
+            expected.set (1, "Green 4x12");
+        EXPECT_EQ (deviceNames (row.table).joinIntoString (","), expected.joinIntoString (","));
+        EXPECT_EQ (erasures() - erasedBefore, row.withAGoodOne ? 1 : 0);
+        EXPECT_EQ (prompts->count ("message"), messages + 1) << prompts->shown.back().message;
+
+        ASSERT_TRUE (keep.moveFileTo (bad));
+        if (row.table != 0)
+            ASSERT_TRUE (bad.deleteFile());
+    }
+}
+
 TEST_P (MemoryManagerEndToEnd, UnplugDuringACabinetTransfer)
 {
     const auto before = deviceNames (0);

@@ -361,6 +361,64 @@ TEST (MemoryPlanners, LaterWritesMoveUpAfterAFailedOne)
     EXPECT_EQ (q[3].mDeviceSlot, 6);
 }
 
+// What a table holds after a queue, as the device packs it: an erasure
+// closes its gap, a write inserts at its slot.
+juce::StringArray afterQueue (juce::StringArray entries, const MemoryOperationQueue& q)
+{
+    for (const auto& op : q)
+    {
+        if (op.mKind == OpEraseSlot)
+            entries.remove (op.mDeviceSlot);
+        else if (op.mKind == OpWriteSlot || op.mKind == OpReplaceSlot)
+            entries.insert (op.mDeviceSlot, op.mName);
+    }
+    return entries;
+}
+
+// Files that no longer read leave a replacement before anything is erased:
+// each one's entry stays where it was and the other files take theirs.
+TEST (MemoryPlanners, AReplacementLeavesOutFilesThatDoNotRead)
+{
+    rx310test::ScriptedMemoryPrompts prompts;
+    const auto rows = deviceRows ({ "a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7", "+" });
+    const juce::StringArray entries { "a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7" };
+    struct Case
+    {
+        int row;
+        juce::StringArray unreadable;
+        const char* after;
+        int kept;
+    } cases[] = {
+        { 4, {}, "a0 a1 a2 a3 x y z a7", 0 },
+        { 4, { "y.wav" }, "a0 a1 a2 a3 x a5 z a7", 1 },
+        { 4, { "x.wav" }, "a0 a1 a2 a3 a4 y z a7", 1 },
+        { 4, { "x.wav", "z.wav" }, "a0 a1 a2 a3 a4 y a6 a7", 2 },
+        { 4, { "x.wav", "y.wav", "z.wav" }, "a0 a1 a2 a3 a4 a5 a6 a7", 3 },
+        // Past the last entry the writes have no erasure: they close up.
+        { 7, { "y.wav" }, "a0 a1 a2 a3 a4 a5 a6 x z", 0 },
+        { 7, { "x.wav" }, "a0 a1 a2 a3 a4 a5 a6 a7 y z", 1 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.unreadable.joinIntoString (",") + " at " + juce::String (c.row));
+        prompts.yesNo = { true };
+        auto q =
+            planMemoryDrop ({ c.row, false, false }, files ({ "x.wav", "y.wav", "z.wav" }), rows, 1, 32, false, prompts)
+                .records;
+        const auto out = leaveOutUnreadable (q, [&] (const MemoryOperation& w)
+                                             { return ! c.unreadable.contains (w.mSourceFile.getFileName()); });
+        EXPECT_EQ (out.files, c.unreadable);
+        EXPECT_EQ (out.keptEntries, c.kept);
+        EXPECT_EQ (afterQueue (entries, q).joinIntoString (" "), c.after) << describe (q);
+    }
+
+    // Writes into free slots, erasing nothing first: each is read at its turn.
+    prompts.yesNo = { true };
+    auto inserts = planMemoryDrop ({ 2, false, true }, files ({ "x.wav" }), rows, 1, 32, false, prompts).records;
+    EXPECT_TRUE (leaveOutUnreadable (inserts, [] (const MemoryOperation&) { return false; }).files.isEmpty());
+    EXPECT_EQ (describe (inserts), "write:2=x");
+}
+
 // The factory install's message names every cabinet of a short list, and the
 // first few of a long one, so the message window shows it whole.
 TEST (MemoryPlanners, FactoryCabinetListsFitTheMessage)

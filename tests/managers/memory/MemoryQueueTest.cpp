@@ -21,7 +21,7 @@ public:
     bool operationDone = false, answerCommands = true, answerTransfers = true, answerTable = true;
     bool transferFailed = false, sendsNothing = false;
     juce::int64 now = 1000, tableTime = 0;
-    juce::StringArray sent, labels, logs;
+    juce::StringArray sent, labels, logs, read, unreadable;
     std::vector<int> selected;
     bool coverUp = false, controlsEnabled = true, closed = false;
     int rebuilds = 0, progressResets = 0;
@@ -48,6 +48,12 @@ public:
                   + "'");
         operationDone = operationDone || answerTransfers;
         return true;
+    }
+    // As the controller reads: a file that is there (and not named unreadable).
+    bool fileReads (const juce::File& file, int, const juce::String&) override
+    {
+        read.add (file.getFileName());
+        return file.existsAsFile() && ! unreadable.contains (file.getFileName());
     }
     void refreshLists() override
     {
@@ -150,6 +156,24 @@ public:
     juce::File dir = juce::File::getSpecialLocation (juce::File::tempDirectory)
                          .getChildFile ("memqueue" + juce::String (juce::Random::getSystemRandom().nextInt()));
 };
+
+// An RX user bank "Room A" to "Room D" whose entries 2 and 3 a drop of
+// New1.wav and New2.wav replaces, its question answered "Yes".
+MemoryDropPlan replaceRoomsBAndC (Rig& rig, TempFiles& tmp)
+{
+    rig.policy = rxMemoryPolicy();
+    rig.q.shownTable = 1;
+    rig.fx.rows = rowsNamed ({ "Room A", "Room B", "Room C", "Room D" });
+    juce::Array<BrevionListItem> files;
+    for (auto name : { "New1.wav", "New2.wav" })
+    {
+        BrevionListItem item;
+        item.mFile = tmp.make (name);
+        files.add (item);
+    }
+    rig.fx.scripted.yesNo = { true };
+    return planMemoryDrop ({ 1, false, false }, files, rig.fx.rows, 0, 50, false, rig.fx.scripted);
+}
 } // namespace
 
 TEST (MemoryQueue, OneWriteRunsThroughBusyRefreshTableAndIdle)
@@ -281,30 +305,25 @@ TEST (MemoryQueue, AFailedReplacementNamesTheEntriesItErased)
     struct Case
     {
         const char* what;
-        bool firstFileMissing, watchdog;
+        bool firstFileGoes, watchdog;
         const char* emptied;
     } cases[] = {
-        { "first file missing", true, false, "Erased and not replaced: 2 (Room B)" },
+        { "first file gone once the erasures began", true, false, "Erased and not replaced: 2 (Room B)" },
         { "transfer ended by the watchdog", false, true, "Erased and not replaced: 2 (Room B), 3 (Room C)" },
     };
     for (const auto& c : cases)
     {
         TempFiles tmp;
         Rig rig;
-        rig.policy = rxMemoryPolicy();
-        rig.q.shownTable = 1;
-        rig.fx.rows = rowsNamed ({ "Room A", "Room B", "Room C", "Room D" });
-        juce::Array<BrevionListItem> files;
-        for (auto name : { "New1.wav", "New2.wav" })
-        {
-            BrevionListItem item;
-            item.mFile = c.firstFileMissing && files.isEmpty() ? tmp.dir.getChildFile (name) : tmp.make (name);
-            files.add (item);
-        }
-        rig.fx.scripted.yesNo = { true };
-        const auto plan = planMemoryDrop ({ 1, false, false }, files, rig.fx.rows, 0, 50, false, rig.fx.scripted);
+        const auto plan = replaceRoomsBAndC (rig, tmp);
         ASSERT_EQ (plan.records.size(), 4) << c.what;
         startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
+        if (c.firstFileGoes)
+        {
+            rig.tick();
+            ASSERT_TRUE (rig.fx.sent.contains ("108 1 1")) << c.what;
+            ASSERT_TRUE (plan.dragged[0].mFile.deleteFile());
+        }
         if (c.watchdog)
         {
             rig.fx.answerTransfers = false;
@@ -319,6 +338,58 @@ TEST (MemoryQueue, AFailedReplacementNamesTheEntriesItErased)
         EXPECT_TRUE (message.contains ("New1.wav")) << c.what << ": " << message;
         EXPECT_TRUE (message.endsWith (c.emptied)) << c.what << ": " << message;
     }
+}
+
+// A replacement reads every file it writes before its first erasure: one
+// that does not read is named at once and its entry kept; the rest goes on.
+// A queue that erases nothing first reads nothing ahead.
+TEST (MemoryQueue, AReplacementLeavesOutAFileThatDoesNotReadBeforeItErases)
+{
+    struct Case
+    {
+        const char* what;
+        juce::StringArray unreadable;
+        const char* sent;
+    } cases[] = {
+        { "the first of two", { "New1.wav" }, "108 2 1,send New2.wav>2 1 'New2',14,8 1" },
+        { "the second of two", { "New2.wav" }, "108 1 1,send New1.wav>1 1 'New1',14,8 1" },
+        { "both", { "New1.wav", "New2.wav" }, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFiles tmp;
+        Rig rig;
+        const auto plan = replaceRoomsBAndC (rig, tmp);
+        rig.fx.unreadable = c.unreadable;
+        startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
+        rig.q.dragged = plan.dragged;
+        // Said before anything goes out.
+        juce::StringArray sentWhileSaid { "(not said)" };
+        rig.fx.scripted.whileShown = [&] { sentWhileSaid = rig.fx.sent; };
+        rig.tick();
+        EXPECT_TRUE (sentWhileSaid.isEmpty()) << sentWhileSaid.joinIntoString (",");
+        ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+        EXPECT_EQ (rig.fx.scripted.shown.back().message,
+                   texts::notWritten (c.unreadable)
+                       + "\nThey could not be read on this computer. Nothing was erased for them: the entries "
+                         "they were to replace are kept.");
+        EXPECT_EQ (rig.q.dragged.size(), 2 - c.unreadable.size());
+        rig.runToIdle();
+        EXPECT_EQ (rig.fx.sent.joinIntoString (","), c.sent);
+        EXPECT_EQ (rig.fx.scripted.count ("message"), 1);
+        EXPECT_FALSE (rig.q.isRunning());
+        EXPECT_TRUE (rig.fx.controlsEnabled);
+    }
+
+    // Writes into free slots: each file is read when its turn comes.
+    TempFiles tmp;
+    Rig rig;
+    rig.q.shownTable = 1;
+    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Kick.wav")) }, false);
+    rig.runToIdle();
+    EXPECT_TRUE (rig.fx.read.isEmpty());
+    EXPECT_EQ (rig.fx.sent[0], "send Kick.wav>0 1 'Kick'");
 }
 
 // A close of the program names the step under way and what the records not
