@@ -343,7 +343,7 @@ TEST_P (LumoEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
     device->clearReceived();
     lumo->choosePresetFile (one);
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
-    EXPECT_EQ (namesSent(), juce::StringArray ("1"));
+    EXPECT_EQ (namesSent().joinIntoString ("|"), "1");
     EXPECT_TRUE (dialogs.calls.isEmpty()) << dialogs.calls.joinIntoString ("\n");
 
     // The file's arcade sound brings the arcade page.
@@ -598,6 +598,7 @@ TEST_P (LumoEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
         { "Caf\xc3\xa9_Room.wav", "Caf _Room" },
         { "Room\xc3\xa9.wav", "Room" },
         { "\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.wav", "User impulse" },
+        { "\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0 1.wav", "1" },
     };
     for (const auto& row : rows)
     {
