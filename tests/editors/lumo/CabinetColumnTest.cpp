@@ -112,6 +112,18 @@ protected:
         ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
     }
 
+    // An impulse file of the computer, written, is the current cabinet.
+    void playImpulseFile (const juce::String& fileName)
+    {
+        CabinetEntry file;
+        file.file = dataHome().getChildFile (fileName);
+        rx310test::writeAudioFile (file.file, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+        file.name = fileName;
+        file.location = AtComputer;
+        file.category = categoryUser;
+        c->setCurrentCabinet (file);
+    }
+
     rx310test::ScriptedDialogs dialogs;
 };
 } // namespace
@@ -494,18 +506,11 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
 {
     ASSERT_NO_FATAL_FAILURE (holdInBank2 ("Room"));
 
-    const auto wav = dataHome().getChildFile ("Room.wav");
-    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
     // Source 5 would find "Room" in the device and switch to it instead.
     setMirror (parameterSource, 7);
     auto page = makePage();
     auto& column = *page->getCabinetColumn();
-    CabinetEntry file;
-    file.file = wav;
-    file.name = "Room.wav";
-    file.location = AtComputer;
-    file.category = categoryUser;
-    c->setCurrentCabinet (file);
+    playImpulseFile ("Room.wav");
 
     // Bank 2 (id 3), then a name the bank does not hold yet.
     dialogs.script ({ 1, {}, false, 3 });
@@ -568,17 +573,10 @@ TEST_F (CabinetColumnPage, ARenameWindowYesEndsAClashWithABankNameEndingInABlank
 
     ASSERT_NO_FATAL_FAILURE (holdInBank2 ("Room "));
 
-    const auto wav = dataHome().getChildFile (juce::String::fromUTF8 ("Room\xc3\xa9.wav"));
-    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
     setMirror (parameterSource, 7);
     auto page = makePage();
     auto& column = *page->getCabinetColumn();
-    CabinetEntry file;
-    file.file = wav;
-    file.name = wav.getFileName();
-    file.location = AtComputer;
-    file.category = categoryUser;
-    c->setCurrentCabinet (file);
+    playImpulseFile (juce::String::fromUTF8 ("Room\xc3\xa9.wav"));
 
     column.startTransfer();
     dialogs::setRunner (&dialogs);
@@ -807,14 +805,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     onlineThreads().filter.startFiltering (0);
     ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
     tick (*page2);
-    const auto wav = dataHome().getChildFile ("Plate.wav");
-    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
-    CabinetEntry file;
-    file.file = wav;
-    file.name = "Plate.wav";
-    file.location = AtComputer;
-    file.category = categoryUser;
-    c->setCurrentCabinet (file);
+    playImpulseFile ("Plate.wav");
     dialogs.calls.clear();
     dialogs.script ({ 1, {}, false, 2 }); // bank 1
     dialogs.script (2);                   // "Change bank"
