@@ -301,7 +301,7 @@ void MainTraitement::restoreStoreCabinet()
             sendLumoCurrentCabinet (getQrlFile (cabinet.name), mirror (lumoMicrophone), mirror (lumoFrontBack));
         else
             sendLumoUserImpulse (6, cabinet.file.getFullPathName(), 5, 0,
-                                 heldnames::uploadName (cabinet.file.getFileNameWithoutExtension()), false);
+                                 heldnames::playedName (cabinet.file.getFileNameWithoutExtension()), false);
     }
 }
 

@@ -19,7 +19,7 @@ juce::String filterNameCharacters (const juce::String& name)
 
 bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse)
 {
-    const auto trimmed = candidate.trimEnd();
+    const auto trimmed = candidate.trim();
     for (const auto& entry : namesInUse)
         if (entry == trimmed)
             return true;
@@ -30,13 +30,14 @@ juce::String makeUniqueDeviceName (const juce::String& name, int maxLength, cons
 {
     // Below 2 there is no room for a stem and a counter; no caller passes it.
     maxLength = juce::jmax (2, maxLength);
-    const auto cut = filterNameCharacters (name).substring (0, maxLength);
-    if (! clashes (cut, namesInUse))
-        return cut;
+    const auto held = heldnames::readableName (name, allowedCharacters, maxLength);
+    if (! clashes (held, namesInUse))
+        return held;
 
-    auto stem = cut;
-    if (stem.length() < maxLength)
-        stem += "  ";
+    // One blank before the counter, where there is room for it.
+    auto stem = held;
+    if (stem.isNotEmpty() && stem.length() < maxLength - 1)
+        stem += " ";
     stem = stem.substring (0, maxLength - 1);
 
     // No fixed bound: once the stem is cut, a candidate can repeat an

@@ -10,8 +10,8 @@ namespace devicenames
 {
 // The characters a device name may hold (the blank included).
 inline constexpr const char* allowedCharacters = heldnames::memoryCharacters;
-// Every caller's maximum length.
-inline constexpr int maximumLength = 58;
+// Every caller's maximum length: what an uploaded image keeps.
+inline constexpr int maximumLength = MemoryTables::givenNameLength;
 
 enum class NewNameCheck
 {
@@ -23,11 +23,13 @@ enum class NewNameCheck
 // Same length; each character outside the set becomes one blank.
 juce::String filterNameCharacters (const juce::String& name);
 
-// A clash: the candidate without trailing blanks equals an entry exactly.
+// A clash: the candidate without blanks at either end (the device keeps
+// none) equals an entry exactly.
 bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse);
 
-// The filtered, cut name, or "stem" + counter when that is in use; never
-// longer than maximumLength.
+// The name as the device would keep it (heldnames::readableName), or that
+// name, one blank and a counter when it is in use; never longer than
+// maximumLength.
 juce::String makeUniqueDeviceName (const juce::String& name, int maximumLength, const juce::StringArray& namesInUse);
 
 // The file a preset backup goes into: "<index> <name>.brp", where a name read

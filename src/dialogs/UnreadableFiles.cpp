@@ -1,5 +1,7 @@
 #include "dialogs/UnreadableFiles.h"
 
+#include "presets/SlotSave.h"
+
 namespace dialogs
 {
 namespace
@@ -23,6 +25,13 @@ MessageRequest unreadablePresetNotice (const juce::File& file)
 {
     return errorNotice ("This preset is invalid and cannot be loaded.\n\"" + file.getFileName()
                         + "\" was not read: the device plays what it played before.");
+}
+
+MessageRequest unheldPresetNameNotice (const juce::File& file)
+{
+    return errorNotice ("\"" + file.getFileName() + "\": " + slotname::unheldNameText()
+                        + "\nNothing was sent: the device plays what it played before. Rename the file, then "
+                          "choose it again.");
 }
 
 MessageRequest unreadableImpulseNotice (const juce::File& file)

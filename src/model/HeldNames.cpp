@@ -37,9 +37,42 @@ void putEntryName (const juce::String& name, std::uint8_t* field, int size)
         field[i] = i < held.length() ? (std::uint8_t) held[i] : 0;
 }
 
+juce::String readableName (const juce::String& fileName, const char* characters, int maximumLength)
+{
+    juce::String result;
+    // The blanks since the last readable character, and whether a character
+    // the device cannot hold was among them.
+    juce::String gap;
+    bool gapDropped = false;
+    for (auto p = fileName.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        const bool held = c > 0 && c < 128 && std::strchr (characters, (int) c) != nullptr;
+        if (held && c != ' ')
+        {
+            if (result.isNotEmpty())
+                result += gapDropped ? juce::String (" ") : gap;
+            result += juce::String::charToString (c);
+            gap.clear();
+            gapDropped = false;
+        }
+        else if (held)
+            gap += " ";
+        else
+            gapDropped = true;
+    }
+    return result.substring (0, juce::jmax (0, maximumLength)).trimEnd();
+}
+
 juce::String uploadName (const juce::String& fileName)
 {
-    return replaceOthers (fileName, [] (juce::juce_wchar c) { return c >= 0x20 && c < 0x7F; });
+    return readableName (fileName, uploadCharacters, MemoryTables::givenNameLength);
+}
+
+juce::String playedName (const juce::String& fileName)
+{
+    const auto name = uploadName (fileName);
+    return name.isEmpty() ? juce::String (plainImpulseName) : name;
 }
 
 bool namesNothing (const juce::String& name)

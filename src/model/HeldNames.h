@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MemoryTables.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -26,9 +28,24 @@ juce::String entryName (const juce::String& name);
 // The entry name's bytes into a field of `size` bytes, zeros after its end.
 void putEntryName (const juce::String& name, std::uint8_t* field, int size);
 
-// The name an upload takes from its file's name: printable ASCII as it
-// stands, every other character a blank (the same length).
+// What an upload's name keeps: printable ASCII.
+inline constexpr const char* uploadCharacters =
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+
+// The one rule for a name the program takes from a file's name: characters
+// outside `characters` are dropped, so none becomes a blank that stands for
+// nothing; a run of them between two readable parts leaves one blank (with
+// the blanks beside it), at either end none. Cut to maximumLength, no blank
+// at the end. Empty when nothing readable is left: such a name is never sent.
+juce::String readableName (const juce::String& fileName, const char* characters, int maximumLength);
+
+// The name an upload (a user impulse) takes from its file's name: printable
+// ASCII, as many characters as an image keeps; empty when nothing is left.
 juce::String uploadName (const juce::String& fileName);
+// An impulse played from the computer, which nobody is asked to name: its
+// upload name, or a plain one when nothing readable is left.
+inline constexpr const char* plainImpulseName = "User impulse";
+juce::String playedName (const juce::String& fileName);
 
 // A name of blanks alone: held by the device, it would name an entry with
 // nothing to read it by, so the user is asked for another.

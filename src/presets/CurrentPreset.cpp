@@ -89,7 +89,7 @@ SlotSaveResult sendCurrentPresetToDevice (const CurrentPreset& preset, int slot)
     message[0] = MsgCabinetName;
     heldnames::putEntryName (preset.mCabinetName, message + 1,
                              juce::jlimit (0, kCabinetNameBytes, preset.mCabinetNameLength));
-    const auto presetName = slotname::heldForm (preset.mName);
+    const auto presetName = slotname::heldForm (preset.mName, usb::lumoPresetNameLength);
 
     // The device takes the name, then the cabinet name, then the values; one
     // send pass would send its message before the name, so each waits its turn.

@@ -20,14 +20,14 @@ bool isStorable (const juce::String& name, int deviceType)
     return name.trim().isNotEmpty() && name.length() <= maximumLength (deviceType) && name.containsOnly (characters);
 }
 
-juce::String heldForm (const juce::String& name)
+juce::String heldForm (const juce::String& name, int maximumLength)
 {
-    return heldnames::keepHeld (name, characters);
+    return heldnames::readableName (name, characters, maximumLength);
 }
 
 bool hasHeldForm (const juce::String& name, int maximumLength)
 {
-    return ! heldnames::namesNothing (heldForm (name.substring (0, maximumLength)));
+    return heldForm (name, maximumLength).isNotEmpty();
 }
 
 juce::String ruleText (int maximumLength)
@@ -36,13 +36,10 @@ juce::String ruleText (int maximumLength)
            + " letters, digits and blanks.";
 }
 
-juce::String unheldNameText (const juce::String& name, int maximumLength)
+juce::String unheldNameText()
 {
-    // A name the slot cuts may hold letters past the cut: say which part counts.
-    const auto part = name.length() > maximumLength ? "its first " + juce::String (maximumLength) + " characters hold"
-                                                    : juce::String ("it holds");
     return "This name cannot be stored in the device: a preset name keeps only Latin letters, digits and blanks, and "
-           + part + " no Latin letter or digit.";
+           "it holds no Latin letter or digit.";
 }
 } // namespace slotname
 

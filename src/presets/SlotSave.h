@@ -27,16 +27,15 @@ namespace slotname
 constexpr const char* characters = heldnames::presetCharacters;
 int maximumLength (int deviceType);
 bool isStorable (const juce::String& name, int deviceType);
-// A name from elsewhere (a file's) as it goes out: every character the
-// device does not hold becomes a blank; the link cuts it to the slot's length.
-juce::String heldForm (const juce::String& name);
-// False when that form, cut to the slot's length, is blanks only: such a name
-// is refused, never sent.
+// A name from elsewhere (a file's) as it goes out, by the rule of every name
+// taken from a file (heldnames::readableName), cut to the slot's length.
+juce::String heldForm (const juce::String& name, int maximumLength);
+// False when nothing readable is left of it: such a name is refused, never sent.
 bool hasHeldForm (const juce::String& name, int maximumLength);
 // The save panel's whole rule, for a name refused.
 juce::String ruleText (int maximumLength);
-// Why a file's name without a held form is refused, and what to do.
-juce::String unheldNameText (const juce::String& name, int maximumLength);
+// Why a file's name without a held form is refused.
+juce::String unheldNameText();
 } // namespace slotname
 
 // How long one deposit may wait for the mailbox; a pass takes milliseconds, a

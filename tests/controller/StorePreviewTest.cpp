@@ -508,31 +508,44 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
 }
 
 // Leaving the store plays the user's impulse file again, named in its image
-// as an upload names it: never the file name's UTF-8 bytes.
+// as an upload names it: never the file name's UTF-8 bytes, never blanks for
+// what the device cannot hold, 57 characters at most with no blank at the
+// cut, and "User impulse" when nothing readable is left.
 TEST_F (StorePreviewMode, LeavingTheStorePlaysTheImpulseFileUnderItsUploadName)
 {
     auto& c = controller();
     SimulatedLink link (SimulatedDevice::lumo());
     ASSERT_NO_FATAL_FAILURE (startLumo (link));
-    const auto wav = rx310test::makeUniqueTemporaryFolder ("store-impulse")
-                         .getChildFile (juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
-    ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
-    c.editCurrentCabinet (
-        [&] (auto& edited)
-        {
-            edited.file = wav;
-            edited.name = wav.getFileName();
-            edited.isMakerCabinet = false;
-            edited.location = LocationComputer;
-        });
-    c.setVendoryActive (true);
-    const auto transfersBefore = link.device().transfers().size();
-    c.setVendoryMode (false);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! link.device().currentImpulseImage().empty(); }, 5000));
-    EXPECT_GT (link.device().transfers().size(), transfersBefore);
-    const auto image = link.device().currentImpulseImage();
-    EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
-    wav.getParentDirectory().deleteRecursively();
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("store-impulse");
+    const auto cyrillic = juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82");
+    const auto longName = juce::String::repeatedString ("a", 56) + " bcd";
+    for (const auto& [fileName, held] : std::initializer_list<std::pair<juce::String, std::string>> {
+             { juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"), "Caf _Room" },
+             { cyrillic + ".wav", "User impulse" },
+             { cyrillic + " 1.wav", "1" },
+             { longName + ".wav", std::string (56, 'a') } })
+    {
+        SCOPED_TRACE (fileName);
+        const auto wav = folder.getChildFile (fileName);
+        ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+        c.editCurrentCabinet (
+            [&] (auto& edited)
+            {
+                edited.file = wav;
+                edited.name = wav.getFileName();
+                edited.isMakerCabinet = false;
+                edited.location = LocationComputer;
+            });
+        c.setVendoryActive (true);
+        const auto transfersBefore = link.device().transfers().size();
+        const auto imageBefore = link.device().currentImpulseImage();
+        c.setVendoryMode (false);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return link.device().currentImpulseImage() != imageBefore; }, 5000));
+        EXPECT_GT (link.device().transfers().size(), transfersBefore);
+        const auto image = link.device().currentImpulseImage();
+        EXPECT_EQ (std::string ((const char*) image.data() + 2), held);
+    }
+    folder.deleteRecursively();
 }
 
 namespace

@@ -20,9 +20,14 @@ TEST (DeviceSafeNames, FilterKeepsLengthAndBlanksEachForbiddenCharacter)
     EXPECT_EQ (filterNameCharacters (""), "");
 }
 
+// The proposal is the name as the device keeps it (what it cannot hold
+// dropped, no blank at either end), then one blank and a counter while that
+// is in use; never longer than the 57 characters an upload keeps.
 TEST (DeviceSafeNames, ProposalTable)
 {
-    const juce::StringArray used { "Marsh", "Marsh  1", "Dry" };
+    EXPECT_EQ (maximumLength, 57);
+    const auto cyrillic = juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82");
+    const juce::StringArray used { "Marsh", "Marsh 1", "Dry", "Room" };
     struct Row
     {
         juce::String name;
@@ -30,18 +35,20 @@ TEST (DeviceSafeNames, ProposalTable)
         juce::String expected;
     };
     const Row rows[] = {
-        { "Clean", {}, "Clean" },                // no clash: unchanged
-        { "Loud!", {}, "Loud " },                // filtered, trailing blank kept
-        { "Dry", used, "Dry  1" },               // two blanks and 1
-        { "Marsh", used, "Marsh  2" },           // next free counter
-        { "Dry!", used, "Dry   1" },             // filter's blank + two blanks
-        { "dry", used, "dry" },                  // other case does not clash
-        { "", {}, "" },                          // empty stays empty
-        { "", juce::StringArray { "" }, "  1" }, // empty entry in use
-        { repeat ("a", 57), { repeat ("a", 57) }, repeat ("a", 57) + "1" },
-        { repeat ("a", 56), { repeat ("a", 56) }, repeat ("a", 56) + " 1" },
-        { repeat ("a", 58), { repeat ("a", 58) }, repeat ("a", 57) + "1" },
-        { repeat ("a", 70), { repeat ("a", 58) }, repeat ("a", 57) + "1" }, // cut to 58 first
+        { "Clean", {}, "Clean" },              // no clash: unchanged
+        { "Loud!", {}, "Loud" },               // what the device cannot hold is dropped
+        { "Dry", used, "Dry 1" },              // one blank and 1
+        { "Marsh", used, "Marsh 2" },          // next free counter
+        { "Dry!", used, "Dry 1" },             // no blank stands for the "!"
+        { "Room ", used, "Room 1" },           // a blank at the end names nothing
+        { cyrillic + " Dry", used, "Dry 1" },  // nor one at the start
+        { "dry", used, "dry" },                // other case does not clash
+        { "", {}, "" },                        // empty stays empty
+        { "", juce::StringArray { "" }, "1" }, // empty entry in use
+        { repeat ("a", 56), { repeat ("a", 56) }, repeat ("a", 56) + "1" },
+        { repeat ("a", 55), { repeat ("a", 55) }, repeat ("a", 55) + " 1" },
+        { repeat ("a", 57), { repeat ("a", 57) }, repeat ("a", 56) + "1" },
+        { repeat ("a", 70), { repeat ("a", 57) }, repeat ("a", 56) + "1" }, // cut to 57 first
     };
     for (const auto& row : rows)
         EXPECT_EQ (makeUniqueDeviceName (row.name, maximumLength, row.inUse), row.expected) << row.name;
@@ -49,12 +56,12 @@ TEST (DeviceSafeNames, ProposalTable)
 
 TEST (DeviceSafeNames, CounterPastNineShortensTheStem)
 {
-    const auto name = repeat ("b", 57);
+    const auto name = repeat ("b", 56);
     juce::StringArray used { name };
     for (int k = 1; k <= 9; ++k)
         used.add (name + juce::String (k));
     const auto proposal = makeUniqueDeviceName (name, maximumLength, used);
-    EXPECT_EQ (proposal, repeat ("b", 56) + "10");
+    EXPECT_EQ (proposal, repeat ("b", 55) + "10");
     EXPECT_LE (proposal.length(), maximumLength);
 }
 
@@ -62,7 +69,7 @@ TEST (DeviceSafeNames, CounterPastNineShortensTheStem)
 // the proposal must still be a name nobody uses.
 TEST (DeviceSafeNames, ProposalIsFreeWhenCutCandidatesRepeat)
 {
-    const auto stem = repeat ("c", 56);
+    const auto stem = repeat ("c", 55);
     struct Row
     {
         juce::StringArray inUse;
@@ -95,9 +102,10 @@ TEST (DeviceSafeNames, CheckTable)
         NewNameCheck expected;
     };
     const Row rows[] = {
-        { "", NewNameCheck::invalid },      { "Marsh", NewNameCheck::inUse },
-        { "Marsh  ", NewNameCheck::inUse }, { "marsh", NewNameCheck::acceptable },
-        { "   ", NewNameCheck::invalid },   { "New one", NewNameCheck::acceptable },
+        { "", NewNameCheck::invalid },           { "Marsh", NewNameCheck::inUse },
+        { "Marsh  ", NewNameCheck::inUse },      { "  Marsh", NewNameCheck::inUse },
+        { "marsh", NewNameCheck::acceptable },   { "   ", NewNameCheck::invalid },
+        { "New one", NewNameCheck::acceptable },
     };
     for (const auto& row : rows)
         EXPECT_EQ (checkNewName (row.typed, used), row.expected) << "'" << row.typed << "'";
@@ -110,8 +118,8 @@ TEST (DeviceSafeNames, CheckTable)
 
 TEST (DeviceSafeNames, ProposalIsNeverReportedInUse)
 {
-    const juce::StringArray used { "Cab", "Cab  1", "Cab  2", "X", "" };
-    for (const auto* name : { "Cab", "X", "", "Cab  1", "New" })
+    const juce::StringArray used { "Cab", "Cab 1", "Cab 2", "X", "" };
+    for (const auto* name : { "Cab", "X", "", "Cab 1", "New", " Cab " })
     {
         const auto proposal = makeUniqueDeviceName (name, maximumLength, used);
         EXPECT_NE (checkNewName (proposal, used), NewNameCheck::inUse) << name;

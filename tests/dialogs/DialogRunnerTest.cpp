@@ -118,7 +118,7 @@ TEST (DialogRunner, QuestionNamesAndInternet)
     whenShown<RenameWindow> ([] (RenameWindow& w) { w.mYesButton->triggerClick(); });
     const auto device = runner->askDeviceName (nullptr, { "Cab", { "Cab" }, 58, false });
     EXPECT_EQ (device.result, 1);
-    EXPECT_EQ (device.name, "Cab  1");
+    EXPECT_EQ (device.name, "Cab 1");
 
     whenShown<RenameDialogComponent> ([] (RenameDialogComponent& w) { w.mNoForAllButton->triggerClick(); });
     EXPECT_EQ (runner->askRename (nullptr, { "Cab", { "Cab" }, 58, true }).result, 3);

@@ -346,7 +346,7 @@ TEST (RenameWindow, ProposalCheckAndAnswer)
 {
     juce::String name;
     RenameWindow window ("Marsh", &name, { "Marsh", "Dry" }, 58);
-    EXPECT_EQ (window.mNameEditor->getText(), "Marsh  1");
+    EXPECT_EQ (window.mNameEditor->getText(), "Marsh 1");
     EXPECT_TRUE (window.mYesButton->isEnabled());
 
     struct Row
@@ -358,6 +358,7 @@ TEST (RenameWindow, ProposalCheckAndAnswer)
     const Row rows[] = {
         { "", "Invalid name.", false },
         { "Dry  ", "This name is already in use.", false },
+        { "  Dry", "This name is already in use.", false },
         { "Fresh ", "Do you want to rename this file ?", true },
     };
     for (const auto& row : rows)
@@ -443,14 +444,14 @@ TEST (RenameDialog, AnswersWithAndWithoutForAll)
     {
         juce::String name;
         RenameDialogComponent dialog ("Cab", &name, { "Cab" }, 58, true, 1.0f);
-        EXPECT_EQ (dialog.makeUniqueName ("Cab"), "Cab  1");
+        EXPECT_EQ (dialog.makeUniqueName ("Cab"), "Cab 1");
         const juce::String which (row.button);
         juce::Button* b = which == "yes"      ? dialog.mYesButton.get()
                           : which == "yesAll" ? dialog.mYesForAllButton.get()
                           : which == "no"     ? dialog.mNoButton.get()
                                               : dialog.mNoForAllButton.get();
         EXPECT_EQ (runModalWith (dialog, [b] { b->triggerClick(); }), row.expected);
-        EXPECT_EQ (name, row.named ? "Cab  1" : "");
+        EXPECT_EQ (name, row.named ? "Cab 1" : "");
     }
 
     juce::String name;

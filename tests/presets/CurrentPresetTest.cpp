@@ -139,7 +139,8 @@ TEST_F (LumoTransfer, SendingPutsNameCabinetAndValuesIntoTheSlot)
         for (int i = 0; i < 58; ++i)
             EXPECT_EQ (message[(size_t) (1 + i)], i < expectedBytes ? (uint8_t) name[i] : 0) << i;
         EXPECT_EQ (link.calls[0].index, 128);
-        EXPECT_EQ (link.calls[0].text, preset.mName); // upper case and 32 characters: the link's job
+        // The 32 characters a slot keeps; upper case is the link's job.
+        EXPECT_EQ (link.calls[0].text, preset.mName.substring (0, 32));
     }
 
     link.calls.clear();

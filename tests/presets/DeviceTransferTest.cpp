@@ -151,15 +151,15 @@ TEST_F (DeviceTransfer, RXPresetFileArrivesWithBothCabinetNames)
 }
 
 // A file's name is a new name for the slot: it reaches the device only in the
-// characters the save panel takes, every other one a blank, into the sound
-// being edited and into a slot. The cabinet name it keeps points at an entry
+// characters the save panel takes, the others dropped, never a run of blanks
+// standing for them, into the sound being edited and into a slot. The cabinet name it keeps points at an entry
 // of the device: each character as its byte, one above 255 a blank. The file
 // keeps its name.
 TEST_F (DeviceTransfer, AFilesNameGoesOutInTheSavePanelsCharactersItsCabinetAsItsBytes)
 {
     const juce::String fileName (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1"));
     const juce::String cabinetName (juce::CharPointer_UTF8 ("Caf\xc3\xa9-412 (\xd0\x9a)"));
-    const juce::String heldName ("        1"); // "Кабинет 1"
+    const juce::String heldName ("1"); // "Кабинет 1"
     struct Row
     {
         bool lumo;

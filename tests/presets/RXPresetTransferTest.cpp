@@ -70,7 +70,7 @@ TEST_F (RXTransfer, LoadingSendsNameBothCabinetsAndValuesToTheSlot)
         // and B's before the values.
         ASSERT_EQ (link.sequence(), "name message wait message wait dual");
         EXPECT_EQ (link.calls[0].index, slot);
-        EXPECT_EQ (link.calls[0].text, "Clean Lead Tone");
+        EXPECT_EQ (link.calls[0].text, "Clean Lead To"); // what the slot keeps, no blank at the cut
         EXPECT_EQ (link.calls[0].count, 13);
         EXPECT_EQ (link.calls[1].bytes, cabinetMessage (slot, 0, "Ardent 412"));
         EXPECT_EQ (link.calls[2].index, 15);

@@ -106,8 +106,9 @@ TEST (SlotSave, EachAttemptEndIsToldByWhatTheLinkDid)
 }
 
 // The one rule for the names a slot holds: what the save panels take, and
-// what a file's name becomes on its way to the device; a form of blanks only
-// names no slot.
+// what a file's name becomes on its way to the device: what the slot cannot
+// hold is dropped, never a blank standing for nothing, and cut to the slot's
+// length after that; a name with nothing readable left names no slot.
 TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
 {
     const auto cyrillic = rx310test::namesamples::cabinet();
@@ -118,31 +119,35 @@ TEST (SlotName, StorableNamesAndTheFormAFilesNameTakes)
         juce::String name;
         int deviceType;
         bool storable;
-        const char* held;
-        bool hasHeldForm;
+        const char* held; // empty: refused
     };
     const Row rows[] = {
-        { "Lead 2", 1, true, "Lead 2", true },
-        { "Thirteen char", 1, true, "Thirteen char", true },
-        { "Fourteen chars", 3, true, "Fourteen chars", true },
-        { "", 3, false, "", false },
-        { "   ", 1, false, "   ", false },
-        { "Lead-2.brp", 3, false, "Lead 2 brp", true },
-        { cyrillic + " 1", 3, false, "        1", true },
-        { cyrillic, 3, false, "       ", false },
-        { "_-_", 3, false, "   ", false },
-        // The slot keeps only its length: a digit past it is no name.
-        { clean, 1, false, "                2", false },
-        { clean, 3, false, "                2", true },
-        { warm, 3, false, "                                2", false },
-        { "Fourteen chars", 1, false, "Fourteen chars", true },
+        { "Lead 2", 1, true, "Lead 2" },
+        { "Thirteen char", 1, true, "Thirteen char" },
+        { "Fourteen chars", 3, true, "Fourteen chars" },
+        { "", 3, false, "" },
+        { "   ", 1, false, "" },
+        { "Lead-2.brp", 3, false, "Lead 2 brp" },
+        { cyrillic + " 1", 3, false, "1" },
+        { cyrillic + " 1", 1, false, "1" },
+        { "Ab " + cyrillic, 1, false, "Ab" },
+        { cyrillic, 3, false, "" },
+        { cyrillic, 1, false, "" },
+        { "_-_", 3, false, "" },
+        // Dropped characters take no room in the slot.
+        { clean, 1, false, "2" },
+        { clean, 3, false, "2" },
+        { warm, 3, false, "2" },
+        { "Fourteen chars", 1, false, "Fourteen char" },
+        { "Abcdefghijkl mnop", 1, false, "Abcdefghijkl" },
     };
     for (const auto& row : rows)
     {
         SCOPED_TRACE (row.name + " on type " + juce::String (row.deviceType));
+        const int length = slotname::maximumLength (row.deviceType);
         EXPECT_EQ (slotname::isStorable (row.name, row.deviceType), row.storable);
-        EXPECT_EQ (slotname::heldForm (row.name), row.held);
-        EXPECT_EQ (slotname::hasHeldForm (row.name, slotname::maximumLength (row.deviceType)), row.hasHeldForm);
+        EXPECT_EQ (slotname::heldForm (row.name, length), row.held);
+        EXPECT_EQ (slotname::hasHeldForm (row.name, length), juce::String (row.held).isNotEmpty());
     }
 }
 } // namespace

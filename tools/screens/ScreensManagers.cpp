@@ -291,14 +291,14 @@ RX310_SCREEN_COMPONENT (factory - install - message,
                             "Warning", "These factory cabinets are not on this computer: Wren 112\nThe transfer of "
                                        "Delta 410.qrl failed.\nNot written: Delta 410.qrl")))
 
-// Files copied into RX-310 slots whose names the slots would hold as blanks
-// only: a short name, and one whose digit lies past the 13 characters kept.
+// Files copied into RX-310 slots whose names leave nothing readable for the
+// slots: a short name, and one of two words.
 RX310_SCREEN (preset - manager - name - refused)
 {
     MemoryOperationQueue queue;
     const char* names[] = { "\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82",
                             "\xd0\xa7\xd0\xb8\xd1\x81\xd1\x82\xd1\x8b\xd0\xb9\x20\xd0\xbf\xd0\xb5\xd1\x80\xd0\xb5"
-                            "\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7\x20\x32" };
+                            "\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7" };
     for (int i = 0; i < 2; ++i)
     {
         MemoryOperation op;
@@ -307,7 +307,7 @@ RX310_SCREEN (preset - manager - name - refused)
         op.mDeviceSlot = 6 + i;
         const auto name = juce::String::fromUTF8 (names[i]);
         op.mSourceFile = screens::scratchFolder ("refused").getChildFile (name + ".brp");
-        op.mOutcome = presetmgr::refusedNameOutcome (name, usb::rxPresetNameLength, op.mDeviceSlot);
+        op.mOutcome = presetmgr::refusedNameOutcome (op.mDeviceSlot);
         queue.add (op);
     }
     auto lines = presetmgr::describeUnfinished (queue, 0);

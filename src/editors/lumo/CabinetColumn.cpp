@@ -1184,7 +1184,9 @@ void CabinetColumn::nameImpulse (const CabinetEntry& entry, int bank, int slot, 
         clash.nothingHeld = heldnames::namesNothing (name);
         // Blanks would name nothing in the question: the file's own name does.
         clash.fileName = clash.nothingHeld ? entry.file.getFileNameWithoutExtension() : name;
-        clash.namesInUse = names;
+        // The window checks the names as this loop does, so a name it takes
+        // is one the loop takes.
+        clash.namesInUse = bankNamesAsRead (names);
         clash.maximumLength = givenNameLength;
         const auto answer = dialogs::runner().askDeviceName (this, clash);
         if (safe == nullptr || answer.result != 1)

@@ -441,7 +441,7 @@ ClearButtonLook clearButtonLook (const juce::String& searchText)
 
 juce::String heldImpulseName (const juce::String& name)
 {
-    return heldnames::uploadName (name.substring (0, givenNameLength)).trimEnd();
+    return heldnames::uploadName (name);
 }
 
 juce::String deviceImpulseName (const juce::File& file)
@@ -451,17 +451,20 @@ juce::String deviceImpulseName (const juce::File& file)
 
 juce::String playedImpulseName (const juce::File& file)
 {
-    const auto held = deviceImpulseName (file);
-    return heldnames::namesNothing (held) ? juce::String (plainImpulseName) : held;
+    return heldnames::playedName (file.getFileNameWithoutExtension());
+}
+
+juce::StringArray bankNamesAsRead (const juce::StringArray& bankNames)
+{
+    juce::StringArray names;
+    for (const auto& b : bankNames)
+        names.add (b.trimEnd());
+    return names;
 }
 
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames)
 {
-    const auto held = heldImpulseName (name);
-    for (const auto& b : bankNames)
-        if (b.trimEnd() == held)
-            return true;
-    return false;
+    return bankNamesAsRead (bankNames).contains (heldImpulseName (name));
 }
 
 bool impulseNameAsked (const juce::String& name, const juce::StringArray& bankNames)

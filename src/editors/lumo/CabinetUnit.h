@@ -3,6 +3,7 @@
 #include "editors/lumo/CabinetFacts.h"
 #include "model/CabinetEntry.h"
 #include "model/CabinetInfo.h"
+#include "model/HeldNames.h"
 #include "online/account/FilterThread.h"
 
 #include <array>
@@ -194,9 +195,8 @@ struct ClearButtonLook
 };
 ClearButtonLook clearButtonLook (const juce::String& searchText);
 
-// The name the device will hold for an impulse the column names: printable
-// ASCII as an upload gives it, cut to what the device keeps, without blanks
-// at its end (the rename window gives none, and none reads back).
+// The name the device will hold for an impulse the column names: the upload
+// rule (heldnames::uploadName), empty when nothing readable is left.
 juce::String heldImpulseName (const juce::String& name);
 // The same of an impulse file's name without its extension.
 juce::String deviceImpulseName (const juce::File& file);
@@ -204,9 +204,11 @@ juce::String deviceImpulseName (const juce::File& file);
 // name it; one whose name the device keeps nothing of gets a plain name, as
 // nobody is asked for one.
 juce::String playedImpulseName (const juce::File& file);
-constexpr const char* plainImpulseName = "User impulse";
-// A bank name that reads the same as the held name: blanks at its end are
-// not seen.
+constexpr const char* plainImpulseName = heldnames::plainImpulseName;
+// A bank's names as the column compares them: blanks at their end are not
+// seen ("Room ", as earlier uploads stored a name, reads "Room").
+juce::StringArray bankNamesAsRead (const juce::StringArray& bankNames);
+// A bank name that reads the same as the held name.
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames);
 // A new name is asked for when the one the device would store is in use in
 // the bank, or is blanks only (nothing to read it by).

@@ -9,8 +9,10 @@
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPresetBox.h"
 #include "editors/lumo/LumoWindows.h"
+#include "model/USBProtocol.h"
 #include "presets/CurrentPreset.h"
 #include "presets/PresetImport.h"
+#include "presets/SlotSave.h"
 #include "ui/lookandfeel/PageModalScope.h"
 
 using namespace lumo;
@@ -107,6 +109,13 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
     // what it played, and the box shows that.
     if (! file.existsAsFile())
         return false;
+    // The file's name names the sound: with nothing readable left it is
+    // refused, as the preset manager refuses it, and nothing goes out.
+    if (! slotname::hasHeldForm (file.getFileNameWithoutExtension(), usb::lumoPresetNameLength))
+    {
+        getLumoWindows().showMessage (page, presetNameRefused (file));
+        return false;
+    }
     CurrentPreset preset;
     const int reportedBefore = presetImportFailuresReported();
     if (! loadLumoPresetFile (file, preset))

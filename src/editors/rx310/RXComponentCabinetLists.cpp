@@ -397,7 +397,7 @@ void RXComponent::cabinetChosen()
             const auto file = box.getSelectedFile();
             bool unreadable = false;
             const bool sent = mController->sendRXUserImpulse (
-                6, file.getFullPathName(), 5, 0, heldnames::uploadName (file.getFileNameWithoutExtension()), true,
+                6, file.getFullPathName(), 5, 0, heldnames::playedName (file.getFileNameWithoutExtension()), true,
                 &unreadable);
             if (sent)
             {

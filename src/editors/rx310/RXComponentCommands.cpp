@@ -12,9 +12,11 @@
 #include "editors/rx310/RXPictureTables.h"
 #include "editors/rx310/RXShow.h"
 #include "editors/rx310/RXSlotAccess.h"
+#include "model/USBProtocol.h"
 #include "online/CxrListThread.h"
 #include "online/OnlineThreads.h"
 #include "presets/RXPresetTransfer.h"
+#include "presets/SlotSave.h"
 #include "ui/Navigator.h"
 
 using namespace rxparam;
@@ -76,20 +78,32 @@ void RXComponent::placeSavePanel (juce::Component& panel)
 
 void RXComponent::loadPresetFile (const juce::File& file, bool devicePresetBefore)
 {
-    const auto result = readRXPresetFile (file, kWorkingPresetSlot);
-    if (result.read)
+    // The device plays what it played: the box shows that.
+    const auto showWhatPlays = [this, devicePresetBefore]
     {
-        SavePresetComp::finishSoundLoad (result.write, file.getFileNameWithoutExtension());
-        // The values go last: unless they went out the device plays what it
-        // played, and the box shows that.
-        if (result.write.saved() || result.write.slot == SlotSaveResult::Slot::whole)
-            return;
         if (devicePresetBefore)
         {
             mController->setDevicePresetSelected (true);
             mPresetTargetButton->setToggleState (true, juce::dontSendNotification);
         }
         updatePresetList (juce::dontSendNotification);
+    };
+    // The file's name names the sound: with nothing readable left it is
+    // refused, as the preset manager refuses it, and nothing goes out.
+    if (file.existsAsFile() && ! slotname::hasHeldForm (file.getFileNameWithoutExtension(), usb::rxPresetNameLength))
+    {
+        showWhatPlays();
+        dialogs::runner().showNotice (dialogs::unheldPresetNameNotice (file));
+        return;
+    }
+    const auto result = readRXPresetFile (file, kWorkingPresetSlot);
+    if (result.read)
+    {
+        SavePresetComp::finishSoundLoad (result.write, file.getFileNameWithoutExtension());
+        // The values go last: unless they went out the device plays what it
+        // played, and the box shows that.
+        if (! result.write.saved() && result.write.slot != SlotSaveResult::Slot::whole)
+            showWhatPlays();
         return;
     }
     // Nothing went out: the box shows again what the device plays.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "managers/ManagerQueue.h"
+#include "model/MemoryTables.h"
 
 #include <cstdint>
 
@@ -28,8 +29,8 @@ constexpr uint8_t stateFree = 0;
 constexpr uint8_t stateUsed = 1; // 2 and above end the table
 constexpr uint8_t userFreeAlt = 255;
 
-// Longest name the device shows.
-constexpr int deviceNameLength = 58;
+// Longest name the program gives an entry: what an uploaded image keeps.
+constexpr int deviceNameLength = MemoryTables::givenNameLength;
 
 // Timer periods: idle, and while a queue runs.
 using managerqueue::busyTickMs;

@@ -104,13 +104,13 @@ juce::String texts::eraseQuestion (int n, bool cabinets)
 
 juce::String getDeviceSafeName (const juce::String& name)
 {
-    return heldnames::keepHeld (name.substring (0, deviceNameLength), heldnames::memoryCharacters);
+    return heldnames::readableName (name, heldnames::memoryCharacters, deviceNameLength);
 }
 
 juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength)
 {
     // The rename windows number a clash the same way: one rule for both.
-    return devicenames::makeUniqueDeviceName (name.substring (0, deviceNameLength), maximumLength, namesInUse);
+    return devicenames::makeUniqueDeviceName (name, maximumLength, namesInUse);
 }
 
 juce::String askNameOfUnheld (const juce::File& file, const juce::StringArray& namesInUse, MemoryPrompts& prompts)
@@ -271,7 +271,7 @@ juce::StringArray namesInUse (const juce::Array<BrevionListItem>& deviceRows, in
     juce::StringArray names;
     for (int k = 0; k < deviceRows.size(); ++k)
         if (k < freedFrom || k >= freedFrom + freedCount)
-            names.add (deviceRows.getReference (k).mName);
+            names.add (deviceRows.getReference (k).mName.trimEnd());
     return names;
 }
 

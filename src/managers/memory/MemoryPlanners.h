@@ -1,5 +1,6 @@
 #pragma once
 
+#include "managers/memory/MemoryManagerFacts.h"
 #include "managers/MemoryOperation.h"
 #include "ui/widgets/BrevionListItem.h"
 
@@ -46,11 +47,13 @@ juce::String factoryCabinetsNotInstalled (const juce::StringArray& names);
 juce::String notWritten (const juce::StringArray& fileNames);
 } // namespace texts
 
-// Letters, digits and "-" kept, every other character a blank, cut to 58.
+// Letters, digits, "-" and blanks, by the rule of every name taken from a
+// file (heldnames::readableName), cut to deviceNameLength.
 juce::String getDeviceSafeName (const juce::String& name);
 
 // The rename dialog's proposal: the safe name, numbered until it is not in use.
-juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse, int maximumLength = 58);
+juce::String makeUniqueName (const juce::String& name, const juce::StringArray& namesInUse,
+                             int maximumLength = deviceNameLength);
 
 // A safe name of blanks alone would store a user impulse with nothing to
 // read (heldnames::namesNothing): the user names the file in the rename
@@ -144,6 +147,7 @@ struct UnreadableLeftOut
 UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue,
                                       const std::function<bool (const MemoryOperation&)>& reads);
 
-// The names a write must not take: every row's name but the freed ones.
+// The names a write must not take: every row's name but the freed ones, as
+// they read (blanks at their end are not seen).
 juce::StringArray namesInUse (const juce::Array<BrevionListItem>& deviceRows, int freedFrom, int freedCount);
 } // namespace memmgr

@@ -39,7 +39,7 @@ public:
 
 MemoryPrompts::RenameAnswer checkedRenameAnswer (int result, const juce::String& typed, const juce::StringArray& inUse)
 {
-    MemoryPrompts::RenameAnswer answer { result, memmgr::getDeviceSafeName (typed).trimEnd() };
+    MemoryPrompts::RenameAnswer answer { result, memmgr::getDeviceSafeName (typed) };
     // The dialog refuses a name in use or none; a yes that still carries one
     // would write a second entry under that name.
     const bool yes = result == 0 || result == 1;

@@ -61,10 +61,10 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
     return lines;
 }
 
-juce::String refusedNameOutcome (const juce::String& name, int presetNameLength, int deviceSlot)
+juce::String refusedNameOutcome (int deviceSlot)
 {
-    return slotname::unheldNameText (name, presetNameLength) + " Nothing was sent: slot "
-           + juce::String (deviceSlot + 1) + " holds what it held. Rename the file, then copy it again";
+    return slotname::unheldNameText() + " Nothing was sent: slot " + juce::String (deviceSlot + 1)
+           + " holds what it held. Rename the file, then copy it again";
 }
 
 DeviceWrite describeRunningWrite (const PresetQueueState& state)
@@ -271,11 +271,11 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
         case OpLoadPresetFile:
         {
             store (q, w, OpTransferSent, s.now);
-            // The file's name names the slot: one the slot would hold as blanks only is refused.
+            // The file's name names the slot: one with nothing readable left is refused.
             if (const auto name = w.mSourceFile.getFileNameWithoutExtension();
                 ! slotname::hasHeldForm (name, policy.presetNameLength))
             {
-                w.mOutcome = refusedNameOutcome (name, policy.presetNameLength, w.mDeviceSlot);
+                w.mOutcome = refusedNameOutcome (w.mDeviceSlot);
                 fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + ": no name the slot can hold");
                 complete (q, w, fx, true);
                 break;

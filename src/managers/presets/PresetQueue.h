@@ -106,9 +106,9 @@ inline const char* const notFinishedTitle = "Preset Manager";
 // them); then a load that went out whole and was not confirmed, and one line
 // for each load whose write did not complete, saying what reached its slot.
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
-// What a file whose name the slot would hold as blanks only came to, and what
-// to do about it (deviceSlot from 0).
-juce::String refusedNameOutcome (const juce::String& name, int presetNameLength, int deviceSlot);
+// What a file whose name leaves nothing readable for the slot came to, and
+// what to do about it (deviceSlot from 0).
+juce::String refusedNameOutcome (int deviceSlot);
 // The step of a queue that writes into the device and what its records not
 // done yet leave, for a close of the program to name; nothing while the rest
 // of the queue only saves presets into files.

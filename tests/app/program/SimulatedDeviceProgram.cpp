@@ -31,7 +31,10 @@
 // frame, as a real unit's does for a cabinet.
 // RX310_SIMULATED_CABINETS, names separated by commas, puts those computer
 // cabinets (as the tests' fixtures make them) into the data folder before the
-// program starts. RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
+// program starts. RX310_SIMULATED_IMPULSES, names separated by commas and
+// taken as they stand (a blank at the end included), puts user impulses of
+// those names into the first free slots of the device's first user bank.
+// RX310_SIMULATED_TRANSFERS=1 prints, on standard output, each
 // block transfer the device has taken whole or refused (a cabinet's or
 // impulse's with the name its image carries), and each report it refused.
 // RX310_SIMULATED_FAULT=firmwarecut unplugs the device at the tenth data frame
@@ -42,8 +45,9 @@
 // between runs (as a unit keeps them while the program is closed, in its
 // update mode too): written when the program ends, read back at the next start.
 // RX310_SIMULATED_REPORTS=1 prints each parameter and command report the device
-// takes ("simulated device: received {4, 25, 0}"), as it takes it; with two
-// units, each line names the unit ("simulated device 5C000001: received ...").
+// takes ("simulated device: received {4, 25, 0}"), as it takes it, and each
+// preset name ("simulated device: name of slot 6 "LEAD 2""); with two units,
+// each line names the unit ("simulated device 5C000001: received ...").
 // RX310_SIMULATED_REPLY_MS, a number of milliseconds, makes the device answer
 // every report that much later, as over a slow link (at 6 a Lumo cabinet's
 // transfer lasts about 20 seconds).
@@ -304,6 +308,8 @@ public:
                     for (const auto& observer : observers)
                         observer (report);
                 });
+        if (const char* impulses = std::getenv ("RX310_SIMULATED_IMPULSES"))
+            addUserImpulses (*mDevice, juce::StringArray::fromTokens (juce::String::fromUTF8 (impulses), ",", ""));
         (*mPlatform)->add (mDevice);
         if (const char* cabinets = std::getenv ("RX310_SIMULATED_CABINETS"))
             writeComputerCabinets (juce::StringArray::fromTokens (cabinets, ",", ""));
@@ -362,6 +368,17 @@ private:
     // A parameter or command report as its bytes up to the last one that is not zero.
     static void printReport (const USBReport& report, const juce::String& unitLabel)
     {
+        if (report[0] == ReportName)
+        {
+            // The name as the slot keeps it, between quotes so blanks show.
+            juce::String name;
+            for (size_t i = 2; i < report.size() && report[i] != 0; ++i)
+                name += (juce::juce_wchar) report[i];
+            std::printf ("simulated device%s: name of slot %d \"%s\"\n", unitLabel.toRawUTF8(), (int) report[1],
+                         name.toRawUTF8());
+            std::fflush (stdout);
+            return;
+        }
         if (report[0] != ReportParameter && report[0] != ReportCommand && report[0] != ReportParameter126)
             return;
         size_t length = report.size();
@@ -465,6 +482,18 @@ private:
     };
 
     // Where the program will look for them: the data folder's cabinets.
+    static void addUserImpulses (rx310test::SimulatedDevice& device, const juce::StringArray& names)
+    {
+        int slot = 0;
+        for (const auto& name : names)
+        {
+            while (slot < device.impulseSlots() && device.impulseName (0, slot).isNotEmpty())
+                ++slot;
+            if (slot < device.impulseSlots())
+                device.setImpulseName (0, slot, name);
+        }
+    }
+
     static void writeComputerCabinets (const juce::StringArray& names)
     {
         const char* xdg = std::getenv ("XDG_DATA_HOME");

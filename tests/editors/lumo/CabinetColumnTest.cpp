@@ -2,6 +2,7 @@
 
 #include "LumoTestSupport.h"
 
+#include "dialogs/NameWindows.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetLayout.h"
 #include "editors/lumo/LumoPictureTables.h"
@@ -93,6 +94,34 @@ protected:
         auto page = makePage();
         tick (*page);
         return page;
+    }
+
+    // Bank 2 (index 2) holds one user impulse of that name, as the device
+    // reported it; the filter has listed it.
+    void holdInBank2 (const char* name)
+    {
+        auto impulses = *c->userImpulseTable().snapshot();
+        auto* r = impulses.data() + impulseRecordSize * slotsPerBank * 2;
+        std::memset (r, 0, impulseRecordSize);
+        r[0] = 1;
+        std::memcpy (r + recordNameOffset, name, std::strlen (name));
+        c->writableUserImpulseTable().setShown (impulses);
+        ASSERT_TRUE (onlineThreads().filter.setDeviceUserImpulses (impulses.data(), 2));
+        const auto before = passNumber();
+        onlineThreads().filter.startFiltering (0);
+        ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
+    }
+
+    // An impulse file of the computer, written, is the current cabinet.
+    void playImpulseFile (const juce::String& fileName)
+    {
+        CabinetEntry file;
+        file.file = dataHome().getChildFile (fileName);
+        rx310test::writeAudioFile (file.file, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
+        file.name = fileName;
+        file.location = AtComputer;
+        file.category = categoryUser;
+        c->setCurrentCabinet (file);
     }
 
     rx310test::ScriptedDialogs dialogs;
@@ -475,30 +504,13 @@ TEST_F (CabinetColumnPage, LoadStoresTheCabinetAndCloseDeletesTheWindowAfterItsC
 
 TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName)
 {
-    // Bank 2 holds "Room".
-    auto impulses = *c->userImpulseTable().snapshot();
-    auto* r = impulses.data() + impulseRecordSize * slotsPerBank * 2;
-    std::memset (r, 0, impulseRecordSize);
-    r[0] = 1;
-    std::memcpy (r + recordNameOffset, "Room", 4);
-    c->writableUserImpulseTable().setShown (impulses);
-    ASSERT_TRUE (onlineThreads().filter.setDeviceUserImpulses (impulses.data(), 2));
-    const auto before = passNumber();
-    onlineThreads().filter.startFiltering (0);
-    ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
+    ASSERT_NO_FATAL_FAILURE (holdInBank2 ("Room"));
 
-    const auto wav = dataHome().getChildFile ("Room.wav");
-    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
     // Source 5 would find "Room" in the device and switch to it instead.
     setMirror (parameterSource, 7);
     auto page = makePage();
     auto& column = *page->getCabinetColumn();
-    CabinetEntry file;
-    file.file = wav;
-    file.name = "Room.wav";
-    file.location = AtComputer;
-    file.category = categoryUser;
-    c->setCurrentCabinet (file);
+    playImpulseFile ("Room.wav");
 
     // Bank 2 (id 3), then a name the bank does not hold yet.
     dialogs.script ({ 1, {}, false, 3 });
@@ -528,6 +540,52 @@ TEST_F (CabinetColumnPage, ImpulseFileGoesIntoTheChosenBankAndAClashAsksForAName
     mailbox().drain();
     EXPECT_FALSE (column2.isTransferBusy());
     EXPECT_TRUE (mailbox().drain().empty());
+}
+
+// A bank name that ends in a blank ("Room ", as an upload of "Room" with an
+// accented letter was once stored) reads "Room": the program's own rename
+// window, given the names as the column reads them, calls "Room" in use and
+// proposes "Room 1", which its Yes hands back once and for all.
+TEST_F (CabinetColumnPage, ARenameWindowYesEndsAClashWithABankNameEndingInABlank)
+{
+    // The program's window, built from what the column hands it; Yes pressed
+    // while it is enabled, and at most three windows.
+    struct RenameWindows : rx310test::ScriptedDialogs
+    {
+        juce::StringArray shown; // proposal and whether Yes was enabled, per window
+        dialogs::NameAnswer askDeviceName (juce::Component*, const dialogs::NameClash& clash) override
+        {
+            dialogs::NameAnswer answer;
+            RenameWindow window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength,
+                                 clash.nothingHeld);
+            const bool yes = window.mYesButton->isEnabled();
+            shown.add (window.mNameEditor->getText() + (yes ? "|yes" : "|no yes"));
+            if (yes && shown.size() <= 3)
+            {
+                window.buttonClicked (window.mYesButton.get());
+                answer.result = 1;
+            }
+            return answer;
+        }
+    } windows;
+    windows.script ({ 1, {}, false, 3 });
+    dialogs::setRunner (&windows);
+
+    ASSERT_NO_FATAL_FAILURE (holdInBank2 ("Room "));
+
+    setMirror (parameterSource, 7);
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    playImpulseFile (juce::String::fromUTF8 ("Room\xc3\xa9.wav"));
+
+    column.startTransfer();
+    dialogs::setRunner (&dialogs);
+    EXPECT_EQ (windows.shown.joinIntoString (","), "Room 1|yes");
+    ASSERT_TRUE (column.isTransferBusy());
+    const auto job = column.getTransferJob();
+    EXPECT_EQ (job.area, 3);
+    EXPECT_EQ (job.slot, 1);
+    EXPECT_EQ (job.name, "Room 1");
 }
 
 TEST_F (CabinetColumnPage, PanelShowsEachKindOfCurrentCabinet)
@@ -747,14 +805,7 @@ TEST_F (CabinetColumnPage, ReplaceAndBankFullQuestions)
     onlineThreads().filter.startFiltering (0);
     ASSERT_TRUE (pumpUntil ([&] { return passNumber() != before && onlineThreads().filter.mState == 2; }, 10000));
     tick (*page2);
-    const auto wav = dataHome().getChildFile ("Plate.wav");
-    rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16);
-    CabinetEntry file;
-    file.file = wav;
-    file.name = "Plate.wav";
-    file.location = AtComputer;
-    file.category = categoryUser;
-    c->setCurrentCabinet (file);
+    playImpulseFile ("Plate.wav");
     dialogs.calls.clear();
     dialogs.script ({ 1, {}, false, 2 }); // bank 1
     dialogs.script (2);                   // "Change bank"

@@ -422,15 +422,18 @@ TEST (CabinetImpulseName, ClashIsTestedOnTheNameTheDeviceStores)
     EXPECT_EQ (deviceImpulseName (roomE), "Room");
     EXPECT_TRUE (impulseNameAsked (deviceImpulseName (roomE), { "Room" }));
     EXPECT_TRUE (impulseNameInUse ("Room", { "Room  " }));
+    EXPECT_EQ (bankNamesAsRead ({ "Room ", " Hall", "Plate" }), juce::StringArray ({ "Room", " Hall", "Plate" }));
     EXPECT_EQ (heldImpulseName ("Room b "), "Room b");
 
     // The file's name as it stands, but for characters outside printable
-    // ASCII, which the device would read back as other characters.
+    // ASCII, which the device would read back as other characters: dropped,
+    // never blanks that stand for nothing.
     for (const auto& [path, held] : std::initializer_list<std::pair<const char*, const char*>> {
              { "/u/V30_SM57.wav", "V30_SM57" },
              { "/u/Ardent's (1).wav", "Ardent's (1)" },
-             { "/u/\xd0\x9a\xd0\xbe\xd0\xbc-2 (DI).wav", "   -2 (DI)" },
-             { "/u/Caf\xc3\xa9\t1.wav", "Caf  1" } })
+             { "/u/\xd0\x9a\xd0\xbe\xd0\xbc-2 (DI).wav", "-2 (DI)" },
+             { "/u/\xd0\x9a\xd0\xbe\xd0\xbc 1.wav", "1" },
+             { "/u/Caf\xc3\xa9\t1.wav", "Caf 1" } })
         EXPECT_EQ (deviceImpulseName (juce::File (juce::String::fromUTF8 (path))), juce::String (held)) << path;
 
     // A file played from the computer is named as it would be stored; one

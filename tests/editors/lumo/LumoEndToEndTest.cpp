@@ -4,6 +4,7 @@
 #include "app/RemoteWindow.h"
 #include "app/ShellDialogs.h"
 #include "devicelink/LinkThreads.h"
+#include "devicelink/USBThread.h"
 #include "dialogs/AccountService.h"
 #include "dialogs/SavePresetComp.h"
 #include "editors/lumo/CabinetColumn.h"
@@ -16,6 +17,7 @@
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
+#include "support/NameSamples.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -308,6 +310,76 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
         20000));
 }
 
+// A file's name names the sound being edited as a preset manager names a
+// slot: what the device cannot hold is dropped, never sent as blanks; a name
+// with nothing readable left is refused with the managers' words, and nothing
+// of the file goes out.
+TEST_P (LumoEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
+{
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    struct RunnerBack
+    {
+        ~RunnerBack() { dialogs::setRunner (nullptr); }
+    } runnerBack;
+    const auto golden = juce::File (RX310_TEST_DATA_DIR).getChildFile ("presets/lumo_kvd_golden.brp");
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("lumonames");
+    const auto cyrillic = rx310test::namesamples::cabinet();
+    const auto one = folder.getChildFile (cyrillic + " 1.brp"), none = folder.getChildFile (cyrillic + ".brp");
+    ASSERT_TRUE (golden.copyFileTo (one));
+    ASSERT_TRUE (golden.copyFileTo (none));
+    const auto namesSent = [this]
+    {
+        juce::StringArray names;
+        for (const auto& r : device->received())
+            if (r[0] == ReportName && r[1] == lumoparam::currentSoundSlot)
+                names.add (juce::String (reinterpret_cast<const char*> (r.data() + 2), usb::lumoPresetNameLength));
+        return names;
+    };
+
+    device->clearReceived();
+    lumo->choosePresetFile (one);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
+    EXPECT_EQ (namesSent().joinIntoString ("|"), "1");
+    EXPECT_TRUE (dialogs.calls.isEmpty()) << dialogs.calls.joinIntoString ("\n");
+
+    // The file's arcade sound brings the arcade page.
+    auto& c = controller();
+    const auto shown = [&] { return main->getCurrentPage(); };
+    const juce::String wanted = c.arcadePreset() ? "LumoArcadeComponent" : "LumoComponent";
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr && shown()->getName() == wanted; }, 20000))
+        << shellState();
+
+    // Refused before anything is read or sent, from the page's preset box;
+    // the page stays on what plays.
+    const auto playing = c.currentPresetFile();
+    device->clearReceived();
+    lumo::presetbox::choosePresetFile (c, none, *shown(), wanted == "LumoArcadeComponent", nullptr);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! dialogs.calls.isEmpty(); }, 5000));
+    EXPECT_TRUE (dialogs.calls[0].contains ("\"" + none.getFileName()
+                                            + "\": This name cannot be stored in the device: a preset name keeps "
+                                              "only Latin letters, digits and blanks, and it holds no Latin letter or "
+                                              "digit.\nNothing was sent: the device plays what it played before. "
+                                              "Rename the file, then choose it again."))
+        << dialogs.calls[0];
+    EXPECT_EQ (c.currentPresetFile(), playing);
+    // A report sent after the refusal: what went before it has reached the device.
+    const int level = MainTraitement::getParameterMirrorAt (lumoparam::OutVolume).value;
+    MainTraitement::getUSBThread()->resendParameter (lumoparam::OutVolume, level);
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return sentAny ([&] (const USBReport& r)
+                            { return r[0] == ReportParameter && r[1] == lumoparam::OutVolume && r[2] == level; });
+        },
+        5000));
+    EXPECT_TRUE (namesSent().isEmpty());
+    EXPECT_FALSE (sentIntoTheCurrentSound());
+}
+
 TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)
 {
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
@@ -526,6 +598,7 @@ TEST_P (LumoEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
         { "Caf\xc3\xa9_Room.wav", "Caf _Room" },
         { "Room\xc3\xa9.wav", "Room" },
         { "\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0.wav", "User impulse" },
+        { "\xd0\x9a\xd0\xbe\xd0\xbc\xd0\xbd\xd0\xb0\xd1\x82\xd0\xb0 1.wav", "1" },
     };
     for (const auto& row : rows)
     {

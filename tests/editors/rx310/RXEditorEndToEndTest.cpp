@@ -22,6 +22,7 @@
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LocalService.h"
+#include "support/NameSamples.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -260,6 +261,43 @@ protected:
         ASSERT_NE (sender, nullptr);
         sender->resendParameter (rxparam::Mute, value);
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return device.parameter (rxparam::Mute) == value; }, 5000));
+    }
+
+    // Channel A and B play "Warm Lead" (value 3 at 33 and 44).
+    static bool playsWarm (SimulatedDevice& device)
+    {
+        return device.parameter (3) == 33 && device.parameter (39 + 3) == 44;
+    }
+
+    // The preset box switched to the computer list of folder, which plays its
+    // "Warm Lead"; the box, or none when that failed.
+    BrevionComboBox* playWarmLeadFromTheComputerList (Run& run, const juce::File& folder)
+    {
+        auto& c = controller();
+        const auto warm = folder.getChildFile ("Warm Lead.brp");
+        if (! writeWarmLead().moveFileTo (warm))
+            return nullptr;
+        c.setPresetFolder (folder);
+        c.setCurrentPresetFile (warm);
+        auto& view = *page (run);
+        auto* target = button (view, "Preset Target Button");
+        EXPECT_TRUE (target->getToggleState());
+        target->triggerClick();
+        auto* box = dynamic_cast<BrevionComboBox*> (view.getRowComponent ("Preset Combo Box"));
+        const bool shown = box != nullptr && rx310test::pumpUntil ([&] { return playsWarm (*run.device); }, 5000)
+                           && rx310test::pumpUntil ([&] { return box->getText() == "Warm Lead"; }, 5000);
+        return shown ? box : nullptr;
+    }
+
+    // Nothing of a preset reached the device since its received reports
+    // were cleared: no name, no values, no cabinet name.
+    static void expectNoPresetSent (SimulatedDevice& device)
+    {
+        markEnd (device);
+        for (const auto& r : device.received())
+            EXPECT_FALSE (r[0] == ReportName || r[0] == ReportPresetValues
+                          || (r[0] == ReportCommand && r[1] == MsgCabinetName))
+                << (int) r[0] << " " << (int) r[1];
     }
 
     static juce::Component* findChild (juce::Component& parent, const juce::String& name)
@@ -1661,8 +1699,9 @@ TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPla
         return;
     auto& c = controller();
     auto& device = *run.device;
+    auto* box = playWarmLeadFromTheComputerList (run, folder);
+    ASSERT_NE (box, nullptr);
     const auto warm = folder.getChildFile ("Warm Lead.brp");
-    ASSERT_TRUE (writeWarmLead().moveFileTo (warm));
     const auto good = warm.loadFileAsString();
     std::vector<uint8_t> noise (4096);
     juce::Random random (66);
@@ -1675,19 +1714,6 @@ TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPla
     // A whole preset, then blanks: only its size makes it none.
     ASSERT_TRUE (huge.replaceWithText (good + juce::String::repeatedString (" ", (int) maxPresetFileBytes), false,
                                        false, nullptr));
-    c.setPresetFolder (folder);
-    c.setCurrentPresetFile (warm);
-
-    // The computer list, which plays its file.
-    auto& view = *page (run);
-    auto* target = button (view, "Preset Target Button");
-    ASSERT_TRUE (target->getToggleState());
-    target->triggerClick();
-    const auto playsWarm = [&] { return device.parameter (3) == 33 && device.parameter (39 + 3) == 44; };
-    ASSERT_TRUE (rx310test::pumpUntil (playsWarm, 5000));
-    auto* box = dynamic_cast<BrevionComboBox*> (view.getRowComponent ("Preset Combo Box"));
-    ASSERT_NE (box, nullptr);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return box->getText() == "Warm Lead"; }, 5000)) << box->getText();
 
     for (const auto& file : { trunc, noisy, huge })
     {
@@ -1704,14 +1730,53 @@ TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPla
                                                               "before.|OK");
         EXPECT_EQ (box->getText(), "Warm Lead");
         EXPECT_EQ (c.currentPresetFile(), warm);
-        // Everything the page sent before this has reached the device.
-        markEnd (device);
-        for (const auto& r : device.received())
-            EXPECT_FALSE (r[0] == ReportName || r[0] == ReportPresetValues
-                          || (r[0] == ReportCommand && r[1] == MsgCabinetName))
-                << (int) r[0] << " " << (int) r[1];
-        EXPECT_TRUE (playsWarm());
+        expectNoPresetSent (device);
+        EXPECT_TRUE (playsWarm (device));
     }
+}
+
+// A computer file's name names the sound being edited as a preset manager
+// names a slot: what the device cannot hold is dropped, never sent as blanks;
+// a name with nothing readable left is refused with the managers' words, and
+// nothing of the file goes out.
+TEST_F (RXEditorEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
+{
+    Run run;
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = startWithAFolder (run, "rx-preset-names");
+    if (HasFatalFailure())
+        return;
+    auto& c = controller();
+    auto& device = *run.device;
+    auto* box = playWarmLeadFromTheComputerList (run, folder);
+    ASSERT_NE (box, nullptr);
+    EXPECT_EQ (device.presetName (kWorkingPresetSlot), "WARM LEAD");
+    const auto cyrillic = rx310test::namesamples::cabinet();
+    const auto one = folder.getChildFile (cyrillic + " 1.brp"), none = folder.getChildFile (cyrillic + ".brp");
+    ASSERT_TRUE (folder.getChildFile ("Warm Lead.brp").copyFileTo (one));
+    ASSERT_TRUE (folder.getChildFile ("Warm Lead.brp").copyFileTo (none));
+
+    // Its readable part names the sound.
+    box->setCurrentFile (one);
+    box->rebuildFromFolder (juce::sendNotificationSync);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.currentPresetFile() == one; }, 5000));
+    markEnd (device);
+    EXPECT_EQ (device.presetName (kWorkingPresetSlot), "1");
+    EXPECT_TRUE (windows.calls.isEmpty()) << windows.calls.joinIntoString ("\n");
+
+    // Nothing readable: refused, and the device plays what it played.
+    device.clearReceived();
+    box->setCurrentFile (none);
+    box->rebuildFromFolder (juce::sendNotificationSync);
+    EXPECT_EQ (windows.calls.joinIntoString ("\n"),
+               "notice Error|\"" + none.getFileName()
+                   + "\": This name cannot be stored in the device: a preset name keeps only Latin letters, digits "
+                     "and blanks, and it holds no Latin letter or digit.\nNothing was sent: the device plays what it "
+                     "played before. Rename the file, then choose it again.|OK");
+    EXPECT_EQ (box->getText(), cyrillic + " 1");
+    EXPECT_EQ (c.currentPresetFile(), one);
+    expectNoPresetSent (device);
+    EXPECT_EQ (device.presetName (kWorkingPresetSlot), "1");
 }
 
 // Impulse files of the quick preview's list that are no sound file: an empty
@@ -2490,13 +2555,28 @@ INSTANTIATE_TEST_SUITE_P (Rows, RXPreviewResend,
 
 // A quick preview names the impulse in its image as an upload would: a
 // character outside printable ASCII is a blank, never its UTF-8 bytes.
-TEST_F (RXEditorEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
+// A file played from the user list is named in its image as an upload names
+// it: what the device cannot hold is dropped, never sent as blanks, and a name
+// with nothing readable left is "User impulse".
+namespace
 {
+struct PreviewNameRow
+{
+    const char* what;
+    const char* file; // UTF-8
+    const char* held;
+};
+using RXQuickPreviewName = RXEditorRows<PreviewNameRow>;
+} // namespace
+
+TEST_P (RXQuickPreviewName, NamesTheImpulseAsAnUploadDoes)
+{
+    const auto& r = GetParam();
     Run run;
     start (run, DeviceTypeRX310, false);
     if (HasFatalFailure())
         return;
-    const auto wav = useImpulseFolder ("impulses-names", juce::String::fromUTF8 ("Caf\xc3\xa9_Room.wav"));
+    const auto wav = useImpulseFolder ("impulses-names", juce::String::fromUTF8 (r.file));
     ASSERT_TRUE (wav.existsAsFile());
     auto& view = *page (run);
     previewFirstImpulseFile (view);
@@ -2504,8 +2584,17 @@ TEST_F (RXEditorEndToEnd, AQuickPreviewNamesTheImpulseAsAnUploadDoes)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! run.device->currentImpulseImage().empty(); }, 15000));
     EXPECT_EQ (view.getPreviewFile (0), wav.getFullPathName());
     const auto image = run.device->currentImpulseImage();
-    EXPECT_EQ (std::string ((const char*) image.data() + 2), "Caf _Room");
+    EXPECT_EQ (std::string ((const char*) image.data() + 2), r.held);
 }
+
+INSTANTIATE_TEST_SUITE_P (
+    Rows, RXQuickPreviewName,
+    ::testing::Values (PreviewNameRow { "a letter the device cannot hold", "Caf\xc3\xa9_Room.wav", "Caf _Room" },
+                       PreviewNameRow { "a word the device cannot hold",
+                                        "\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1.wav", "1" },
+                       PreviewNameRow { "nothing the device can hold",
+                                        "\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.wav",
+                                        "User impulse" }));
 
 // A computer file whose values do not go out leaves the device on what it
 // played, and the box names that: the file played before, or the device's

@@ -290,6 +290,29 @@ TEST_P (MemoryManagerEndToEnd, WavIntoAUserTable)
     EXPECT_EQ (listNames().joinIntoString (","), deviceNames (1).joinIntoString (","));
 }
 
+// A file's name as it reaches a slot: what the device cannot hold is dropped,
+// never stored as blanks that stand for nothing.
+TEST_P (MemoryManagerEndToEnd, AUserFileGoesInUnderTheReadablePartOfItsName)
+{
+    const auto cyrillic = juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82");
+    page->showTable (1);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return listNames() == deviceNames (1); }, 5000));
+    for (const auto& [fileName, held] : std::initializer_list<std::pair<juce::String, juce::String>> {
+             { cyrillic + " 1.wav", "1" },
+             { "Ab " + cyrillic + ".wav", "Ab" },
+             { juce::String::fromUTF8 ("Room\xc3\xa9.wav"), "Room" } })
+    {
+        SCOPED_TRACE (fileName);
+        const auto file = userFolder.getChildFile (fileName);
+        ASSERT_TRUE (rx310test::writeAudioFile (file, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+        page->useSelection ({ file });
+        dropOnList (0, false, true);
+        ASSERT_TRUE (runQueue());
+        EXPECT_EQ (prompts->shown.size(), 0u);
+        EXPECT_EQ (deviceNames (1)[0], held);
+    }
+}
+
 // The program's rename dialog (scripted) names a second copy of a file.
 TEST_P (MemoryManagerEndToEnd, ANameInUseIsRenamedThroughTheProgramDialog)
 {

@@ -154,16 +154,28 @@ TEST (MemoryDeviceList, UserBanksFromSlotBytes)
     EXPECT_EQ (full.rows[49].mName.length(), 58);
 }
 
+// The name a file goes in under: what the device cannot hold is dropped,
+// never a blank standing for nothing, cut to the 57 characters an upload
+// keeps; a clash takes one blank and a counter.
 TEST (MemoryPlanners, SafeAndUniqueNames)
 {
-    EXPECT_EQ (getDeviceSafeName ("Crunch_01 (dark)"), "Crunch 01  dark ");
-    EXPECT_EQ (getDeviceSafeName (juce::String::repeatedString ("ab", 30)).length(), 58);
-    EXPECT_EQ (getDeviceSafeName (""), "");
-    EXPECT_EQ (makeUniqueName ("Kick", { "Kick" }), "Kick  1");
-    EXPECT_EQ (makeUniqueName ("Kick", { "Kick", "Kick  1" }), "Kick  2");
-    EXPECT_EQ (makeUniqueName (juce::String::repeatedString ("x", 58), { juce::String::repeatedString ("x", 58) }),
-               juce::String::repeatedString ("x", 57) + "1");
+    const auto cyrillic = juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82");
+    for (const auto& [name, safe] : std::initializer_list<std::pair<juce::String, juce::String>> {
+             { "Crunch_01 (dark)", "Crunch 01 dark" },
+             { cyrillic + " 1", "1" },
+             { "Ab " + cyrillic, "Ab" },
+             { juce::String::fromUTF8 ("Room\xc3\xa9"), "Room" },
+             { cyrillic, "" },
+             { "", "" },
+             { juce::String::repeatedString ("ab", 30), juce::String::repeatedString ("ab", 30).substring (0, 57) } })
+        EXPECT_EQ (getDeviceSafeName (name), safe) << name;
+    EXPECT_EQ (makeUniqueName ("Kick", { "Kick" }), "Kick 1");
+    EXPECT_EQ (makeUniqueName ("Kick", { "Kick", "Kick 1" }), "Kick 2");
+    EXPECT_EQ (makeUniqueName (juce::String::repeatedString ("x", 58), { juce::String::repeatedString ("x", 57) }),
+               juce::String::repeatedString ("x", 56) + "1");
     EXPECT_EQ (makeUniqueName ("Snare", { "Kick" }), "Snare");
+    // A device name that ends in a blank reads without it.
+    EXPECT_EQ (namesInUse (deviceRows ({ "Room ", "Kick" }), 1, 1), juce::StringArray ("Room"));
 }
 
 TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
@@ -285,7 +297,7 @@ TEST (MemoryDropPlanner, NameClashes)
     } cases[] = {
         { "cabinet clash after the safe filter", { "Big_Box.qrl" }, true, {}, "", 0 },
         { "rename one", { "Kick.wav", "Hat.wav" }, false, { { 0, "Kick2" } }, "write:3=Kick2 write:4=Hat", 1 },
-        { "rename all", { "Kick.wav", "Snare.wav" }, false, { { 1, "Kick B" } }, "write:3=Kick B write:4=Snare  1", 1 },
+        { "rename all", { "Kick.wav", "Snare.wav" }, false, { { 1, "Kick B" } }, "write:3=Kick B write:4=Snare 1", 1 },
         { "skip all", { "Kick.wav", "Snare.wav", "Hat.wav" }, false, { { 3, "" } }, "write:3=Hat", 1 },
         { "dismissed", { "Kick.wav" }, false, {}, "", 1 },
         // The second of two equal safe names clashes with the first, even
@@ -322,7 +334,7 @@ TEST (MemoryDropPlanner, NameClashes)
           1 },
         { "blanks only after the safe filter", { "(  ).wav" }, false, { { 2, "" } }, "", 0, 1, "(  ).wav" },
         // A cabinet goes in under the name its package carries: nothing to ask.
-        { "a cabinet of nothing held", { "Кабинет.qrl" }, true, {}, "write:3=       ", 0, 0 },
+        { "a cabinet of nothing held", { "Кабинет.qrl" }, true, {}, "write:3=", 0, 0 },
     };
     for (const auto& c : cases)
     {

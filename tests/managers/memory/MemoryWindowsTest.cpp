@@ -106,6 +106,38 @@ TEST_F (MemoryWindowsTest, TheRenameDialogComesUpOverTheProgramsWindow)
     EXPECT_EQ (shownAt.getCentre().toString(), program.getScreenBounds().getCentre().toString());
 }
 
+// The rename dialog takes the 57 characters the device keeps of a name, and
+// the name handed back is no longer.
+TEST_F (MemoryWindowsTest, TheRenameDialogTakesTheCharactersTheDeviceKeeps)
+{
+    const auto runner = dialogs::createDialogRunner();
+    dialogs::setRunner (runner.get());
+    int taken = -1, looks = 0;
+    std::function<void()> whenUp = [&]
+    {
+        if (auto* dialog = dynamic_cast<RenameDialogComponent*> (juce::Component::getCurrentlyModalComponent()))
+        {
+            dialog->mNameEditor->selectAll();
+            dialog->mNameEditor->insertTextAtCaret (juce::String::repeatedString ("x", 60));
+            taken = dialog->mNameEditor->getText().length();
+            dialog->mYesButton->triggerClick();
+        }
+        else if (++looks < 500)
+            juce::Timer::callAfterDelay (10, whenUp);
+    };
+    whenUp();
+    const auto answer = createWindowMemoryPrompts()->askRename ("Kick", { "Kick" }, MemoryPrompts::RenameCase::inUse);
+    dialogs::setRunner (&dialogs);
+    EXPECT_EQ (taken, 57);
+    EXPECT_EQ (answer.result, 0);
+    EXPECT_EQ (answer.newName, juce::String::repeatedString ("x", 57));
+
+    // A longer answer is cut to what the device keeps.
+    dialogs.script (0, juce::String::repeatedString ("y", 58));
+    EXPECT_EQ (createWindowMemoryPrompts()->askRename ("Kick", { "Kick" }, MemoryPrompts::RenameCase::inUse).newName,
+               juce::String::repeatedString ("y", 57));
+}
+
 // The welcome window is the program's message window, modal without a loop:
 // centred over the page; its toggle is read when it closes, and a page
 // deleted while it is up takes it down with no late callback.

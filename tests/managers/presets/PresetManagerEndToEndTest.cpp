@@ -469,28 +469,47 @@ TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
 }
 
 // A file's name is a new name for the slot: it reaches the slot in the save
-// panel's characters, the others blanks; the file keeps its name.
+// panel's characters; what the slot cannot hold is dropped, never a run of
+// blanks that stands for nothing, and what is left is cut to the slot's
+// length. The file keeps its name.
 TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDeviceHolds)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
     ASSERT_TRUE (backUp (40, 40, backup));
-    const auto file = backup.getChildFile (
-        juce::String (juce::CharPointer_UTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82 1.brp")));
-    ASSERT_TRUE (backup.getChildFile (deviceState()[40].name + ".brp").moveFileTo (file));
-
-    page->useSelection ({ file });
-    prompts->yesNo = { true };
-    dropOnList (6, false, false);
-    ASSERT_TRUE (runQueue());
-    EXPECT_EQ (prompts->count ("message"), 0);
-    EXPECT_EQ (link->device().presetName (6), "        1");
-    EXPECT_TRUE (file.existsAsFile());
+    const auto fetched = backup.getChildFile (deviceState()[40].name + ".brp");
+    const auto cyrillic = rx310test::namesamples::cabinet();
+    struct Row
+    {
+        juce::String name;
+        const char* held;
+    };
+    const Row rows[] = {
+        { cyrillic + " 1", "1" },
+        { "Ab " + cyrillic, "AB" },
+        // Dropped characters take no room in the slot.
+        { rx310test::namesamples::cleanOverdrive2(), "2" },
+        { rx310test::namesamples::warmCleanOverdrive2(), "2" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto file = backup.getChildFile (row.name + ".brp");
+        ASSERT_TRUE (fetched.copyFileTo (file));
+        prompts->shown.clear();
+        page->useSelection ({ file });
+        prompts->yesNo = { true };
+        dropOnList (6, false, false);
+        ASSERT_TRUE (runQueue());
+        EXPECT_EQ (prompts->count ("message"), 0);
+        EXPECT_EQ (link->device().presetName (6), row.held);
+        EXPECT_TRUE (file.existsAsFile());
+        ASSERT_TRUE (file.deleteFile());
+    }
 }
 
-// A file whose name would reach the slot as blanks only names nothing: it is
+// A file whose name leaves nothing readable for the slot names nothing: it is
 // refused, saying what the device keeps of a name and to rename the file, and
-// nothing of it goes out; the file after it goes into its slot. What counts is
-// what the slot keeps: 13 characters on the RX-310, 32 on the Lumo.
+// nothing of it goes out; the file after it goes into its slot.
 TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
@@ -498,27 +517,13 @@ TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
     const auto fetched = backup.getChildFile (deviceState()[40].name + ".brp");
     const auto named = backup.getChildFile ("Lead 2.brp");
     ASSERT_TRUE (fetched.moveFileTo (named));
-    const juce::String keeps ("This name cannot be stored in the device: a preset name keeps only Latin letters, "
-                              "digits and blanks, and ");
-    const juce::String rest (" no Latin letter or digit. Nothing was sent: slot 7 holds what it held. Rename the "
-                             "file, then copy it again.");
-    struct Row
+    const juce::String refusal ("This name cannot be stored in the device: a preset name keeps only Latin letters, "
+                                "digits and blanks, and it holds no Latin letter or digit. Nothing was sent: slot 7 "
+                                "holds what it held. Rename the file, then copy it again.");
+    for (const auto& name : { rx310test::namesamples::cabinet(), juce::String ("_ - _") })
     {
-        juce::String name;
-        bool refused;
-        juce::String holds; // the refusal's middle, or the name the slot holds
-    };
-    const Row rows[] = {
-        { rx310test::namesamples::cabinet(), true, "it holds" },
-        { rx310test::namesamples::cleanOverdrive2(), ! lumo(),
-          lumo() ? "                2" : "its first 13 characters hold" },
-        { rx310test::namesamples::warmCleanOverdrive2(), true,
-          lumo() ? "its first 32 characters hold" : "its first 13 characters hold" },
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE (row.name);
-        const auto file = backup.getChildFile (row.name + ".brp");
+        SCOPED_TRACE (name);
+        const auto file = backup.getChildFile (name + ".brp");
         ASSERT_TRUE (named.copyFileTo (file));
         const auto before = deviceState();
         link->device().clearReceived();
@@ -527,20 +532,12 @@ TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
         prompts->yesNo = { true };
         dropOnList (6, false, false);
         ASSERT_TRUE (runQueue());
-        if (row.refused)
-        {
-            ASSERT_EQ (prompts->count ("message"), 1);
-            EXPECT_EQ (prompts->shown.back().message, "Some presets could not be transferred.\n" + file.getFileName()
-                                                          + ": " + keeps + row.holds + rest);
-            EXPECT_EQ (deviceState()[6], before[6]);
-            for (const auto& r : link->device().received())
-                EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
-        }
-        else
-        {
-            EXPECT_EQ (prompts->count ("message"), 0);
-            EXPECT_EQ (link->device().presetName (6), row.holds);
-        }
+        ASSERT_EQ (prompts->count ("message"), 1);
+        EXPECT_EQ (prompts->shown.back().message,
+                   "Some presets could not be transferred.\n" + file.getFileName() + ": " + refusal);
+        EXPECT_EQ (deviceState()[6], before[6]);
+        for (const auto& r : link->device().received())
+            EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
         EXPECT_EQ (link->device().presetName (7), "LEAD 2");
         EXPECT_TRUE (file.existsAsFile());
         ASSERT_TRUE (file.deleteFile());
