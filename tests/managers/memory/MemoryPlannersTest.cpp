@@ -178,6 +178,28 @@ TEST (MemoryPlanners, SafeAndUniqueNames)
     EXPECT_EQ (namesInUse (deviceRows ({ "Room ", "Kick" }), 1, 1), juce::StringArray ("Room"));
 }
 
+// A computer cabinet is in the device under the name it goes in under now,
+// or under the one earlier versions gave it (a blank for each character the
+// device cannot hold); another name is another cabinet.
+TEST (MemoryPlanners, ListedCabinetsInTheDeviceUnderTheirNewOrEarlierName)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    juce::Array<CabinetInfo> records;
+    for (auto name : { "Crunch 01 (dark)", "Open (x)", "US Open 2x12", "Bright", "Lead" })
+    {
+        CabinetInfo info;
+        info.name = name;
+        info.packageFile = folder.getChildFile (juce::String (name) + ".qrl");
+        records.add (info);
+    }
+    const auto rows = listedCabinetRows (records, { "Crunch 01  dark ", "Open  x ", "US Open 2x12", "Bright x" });
+    juce::StringArray inDevice;
+    for (const auto& row : rows)
+        if (row.mInDevice != 0)
+            inDevice.add (row.mName);
+    EXPECT_EQ (inDevice.joinIntoString ("|"), "Crunch 01 (dark)|Open (x)|US Open 2x12");
+}
+
 TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
 {
     EXPECT_EQ (describe (planErase (slots ({ 2, 5, 7 }))), "erase:2 erase:4 erase:5");
