@@ -3,6 +3,7 @@
 
 #include "controller/MainTraitement.h"
 
+#include "base/FileKinds.h"
 #include "base/Resampler.h"
 #include "base/SafeFile.h"
 #include "base/UserImpulseFile.h"
@@ -75,11 +76,10 @@ void MainTraitement::impulseFromSpectrum (const float* magnitudes, const float* 
 
 bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block, int sampleRate)
 {
-    const auto ext = file.getFileExtension();
     std::unique_ptr<juce::AudioFormat> format;
-    if (ext == ".wav")
+    if (filekinds::isWavFile (file))
         format = std::make_unique<juce::WavAudioFormat>();
-    else if (ext == ".aiff" || ext == ".aif")
+    else if (filekinds::isAiffFile (file))
         format = std::make_unique<juce::AiffAudioFormat>();
     else
         return false;
@@ -236,7 +236,7 @@ bool MainTraitement::buildUserImpulseImage (bool rxFamily, const juce::String& p
     const int blocks = rxFamily ? DeviceImages::rxImpulseBlocks : 1;
     std::vector<float> buffer ((size_t) (blocks * blockSamples), 0.0f);
 
-    if (file.getFileExtension() == ".bru")
+    if (filekinds::isBruFile (file))
     {
         juce::FileInputStream in (file);
         if (in.failedToOpen() || in.getTotalLength() < 1)

@@ -1,6 +1,7 @@
 #include "editors/rx310/RXComponent.h"
 
 #include "base/BrevionTables.h"
+#include "base/FileKinds.h"
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"
@@ -163,7 +164,7 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
     box.setRootFolder (mController->userImpulsesFolder());
     const auto& file = kept (mChannelB ? 1 : 0).file;
     const juce::File preview (file);
-    if (file.isNotEmpty() && preview.existsAsFile() && preview.getFileExtension() != ".qrl")
+    if (file.isNotEmpty() && preview.existsAsFile() && ! filekinds::isQrlFile (preview))
     {
         box.setCurrentFile (preview);
         box.rebuildFromFolder (choice);
@@ -196,7 +197,7 @@ void RXComponent::showPreviewList()
     const juce::File own (kept (c).file);
     if (kind == 2)
     {
-        mCabinetPictureKind = own.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
+        mCabinetPictureKind = filekinds::isBruFile (own) ? 2 : 4;
         mUserNameLabel->setText (own.getFileName(), juce::dontSendNotification);
     }
     else

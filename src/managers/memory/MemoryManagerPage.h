@@ -75,8 +75,8 @@ public:
     // A drop on the trash: device rows are erased after a question, local rows refused.
     void dropOnTrash (bool fromDeviceList);
 
-    // The user-file tree's filter: ".bru", ".wav", ".aif" and ".aiff" (case as
-    // written), and, on the Lumo page, only paths holding the search text.
+    // The user-file tree's filter: ".bru", ".wav", ".aif" and ".aiff" (in any
+    // case), and, on the Lumo page, only paths holding the search text.
     class UserFileFilter : public juce::FileFilter
     {
     public:

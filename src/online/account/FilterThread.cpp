@@ -2,6 +2,7 @@
 
 #include "base/BrevionTables.h"
 #include "base/DebugLog.h"
+#include "base/FileKinds.h"
 #include "model/CabinetInfo.h"
 #include "online/OnlineServiceConfig.h"
 #include "resources/EmbeddedResources.h"
@@ -127,14 +128,6 @@ juce::Image readPngPicture (const juce::File& file)
     return png.decodeImage (stream);
 }
 
-bool isUserImpulseFile (const juce::String& fileName)
-{
-    const auto ext = fileName.fromLastOccurrenceOf (".", false, false);
-    if (ext.length() == fileName.length())
-        return false;
-    return ext.equalsIgnoreCase ("bru") || ext.equalsIgnoreCase ("wav") || ext.equalsIgnoreCase ("aif")
-           || ext.equalsIgnoreCase ("aiff");
-}
 } // namespace
 
 juce::String deviceSlotName (const juce::uint8* slot)
@@ -955,7 +948,7 @@ bool listUserImpulseFiles (const juce::File& userFolder, juce::Array<juce::File>
                     return false;
                 continue;
             }
-            if (files.size() < kMaxUserFiles && isUserImpulseFile (file.getFileName()))
+            if (files.size() < kMaxUserFiles && filekinds::isUserImpulseFile (file))
                 files.add (file);
         }
         return true;

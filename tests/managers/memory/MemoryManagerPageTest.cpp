@@ -195,9 +195,11 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
     for (auto name : { "Caps/Hat.WAV", "Caps/Ride.Aif", "Caps/Crash.BRU", "Caps/Notes.TXT" })
         folder.getChildFile (name).replaceWithText ("x");
 
+    // The tree shows the kinds whatever the case of their extension.
     MemoryManagerPage::UserFileFilter filter;
-    EXPECT_TRUE (filter.isFileSuitable (folder.getChildFile ("Kick.aiff")));
-    for (auto name : { "Kick.AIFF", "Kick.mp3", "Kick" })
+    for (auto name : { "Kick.aiff", "Kick.AIFF", "Room.WAV", "Hall.BRU", "Amp.AIF" })
+        EXPECT_TRUE (filter.isFileSuitable (folder.getChildFile (name))) << name;
+    for (auto name : { "Kick.mp3", "Kick", "Kick.WAVE" })
         EXPECT_FALSE (filter.isFileSuitable (folder.getChildFile (name))) << name;
 
     auto page = make (true);
@@ -221,6 +223,7 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
         { { folder.getChildFile ("Caps") }, 3 },
         { { folder.getChildFile ("Snare.wav"), folder.getChildFile ("Kick.aiff") }, 2 },
         { { folder.getChildFile ("Kick.mp3") }, 0 },
+        { { folder.getChildFile ("Kick.AIFF") }, 1 },
         { { folder.getChildFile ("Snare.wav"), folder, folder.getChildFile ("Kick.aiff") }, 1 },
         { { folder.getChildFile ("Snare.wav"), rootInOtherCase, folder.getChildFile ("Kick.aiff") }, 1 },
     };
