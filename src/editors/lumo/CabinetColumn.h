@@ -122,12 +122,13 @@ private:
     void showDescription();
     void showMicrophoneType (int index);
     // `playing`: the current cabinet before the choice, shown again when the
-    // choice sends nothing.
-    bool load (const CabinetEntry& entry, const CabinetEntry& playing);
-    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing);
+    // choice sends nothing. `presetSent`: a preset file's other values went
+    // out before it, which a refusal says.
+    bool load (const CabinetEntry& entry, const CabinetEntry& playing, bool presetSent = false);
+    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing, bool presetSent);
     static bool isUpload (LoadAction action);
     bool buildUpload (const LoadPlan& plan, LumoUpload& upload);
-    void refuseLoad (const LoadPlan& plan, const CabinetEntry& playing);
+    void refuseLoad (const LoadPlan& plan, const CabinetEntry& playing, bool presetSent);
     void startPreview (const CabinetEntry& entry);
     void previewDownloadEnded();
     void finishLoad (const LoadPlan& plan, const LumoUpload& upload);
