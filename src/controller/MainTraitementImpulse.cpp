@@ -271,6 +271,12 @@ bool MainTraitement::buildUserImpulseImage (bool rxFamily, const juce::String& p
     return false;
 }
 
+bool MainTraitement::userImpulseReads (bool rxFamily, const juce::File& file)
+{
+    juce::MemoryBlock image;
+    return buildUserImpulseImage (rxFamily, file.getFullPathName(), file.getFileNameWithoutExtension(), image);
+}
+
 bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,
                                       const juce::String& name, bool asCurrent, bool* unreadable)
 {

@@ -176,9 +176,23 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
         box.clear (choice);
         box.rebuildFromFolder (juce::dontSendNotification);
         if (choosing && box.getNumItems() > 0)
-            box.setSelectedItemIndex (0, choice);
+            box.setSelectedItemIndex (firstReadableImpulse(), choice);
     }
     return false;
+}
+
+// The list's first file that reads: the musician did not choose the list's
+// files, so one that does not read is passed by unsaid. When none reads, the
+// first, whose refusal says so.
+int RXComponent::firstReadableImpulse() const
+{
+    const auto& box = *mCabBox;
+    const auto& paths = box.getItemPaths();
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (const int id = box.getItemId (i); juce::isPositiveAndNotGreaterThan (id, paths.size())
+                                              && mController->userImpulseReads (true, juce::File (paths[id - 1])))
+            return i;
+    return 0;
 }
 
 // The shown channel's preview list as it plays: its own kind, its own file
