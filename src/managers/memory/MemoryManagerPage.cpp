@@ -214,6 +214,7 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     // Read first: a table already here starts the file's write at once.
     mOpenedForJob = c.fileToInstall().existsAsFile() || c.launchMode() != 0;
     fileToInstallFirstTable();
+    listCabinetFolder();
     refreshLocalList();
     queueState().tickMs = idleTickMs;
     startTimer (idleTickMs);
@@ -609,6 +610,12 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
         t->setDragAndDropDescription (tokens.joinIntoString (" "));
     mSelectedFilesLabel->setText ("Selected files: " + juce::String (mSelectedUserFiles.size()),
                                   juce::dontSendNotification);
+}
+
+void MemoryManagerPage::listCabinetFolder()
+{
+    mCabinetFolderLookedAt = juce::Time::getMillisecondCounter();
+    onlineThreads().cxrList.listIfFolderChanged();
 }
 
 void MemoryManagerPage::browserRootChanged (const juce::File& newRoot)
