@@ -321,17 +321,16 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         mPass = mSnapshot->mPassNumber, mHaveSnapshot = true;
     refresh();
     // Files put into the user folder since the last pass: the page shows them.
-    userFilesListed();
+    checkUserFiles();
     mCabinetBox.popupListed = [this]
     {
-        // Asked again while waiting: the pass already asked for will do.
+        // Asked again while waiting: the check or pass already asked for will do.
         if (mPopupWaiting)
             return false;
-        if (userFilesListed())
+        if (! checkUserFiles())
             return true;
-        const auto latest = onlineThreads().filter.getSnapshot();
         mPopupWaiting = true;
-        mPopupPass = latest != nullptr ? latest->mPassNumber : mPass;
+        mPopupAwaitsPass = false;
         mPopupDueMs = juce::Time::getMillisecondCounterHiRes() + popupListWaitMs;
         return false;
     };
@@ -557,21 +556,29 @@ void CabinetColumn::tick()
         mWaitLabel.setVisible (false);
 }
 
-bool CabinetColumn::userFilesListed()
+bool CabinetColumn::checkUserFiles()
 {
     // Before the first pass there is nothing to compare: that pass lists the folder.
     if (mSnapshot == nullptr || mSnapshot->mState != filterPassFinished)
+        return false;
+    if (mFolderCheck.isAsking())
         return true;
-    auto& filter = onlineThreads().filter;
-    if (! userFilesChanged (*mSnapshot, filter.getUserFolder()))
-        return true;
-    filter.startFiltering (0);
-    return false;
+    // The snapshot and folder go by value: the walk uses nothing of the column.
+    return mFolderCheck.ask ([snapshot = mSnapshot, folder = onlineThreads().filter.getUserFolder()] (const auto& stop)
+                             { return userFilesChanged (*snapshot, folder, stop); });
 }
 
 void CabinetColumn::showWaitingPopup (double nowMs)
 {
-    if (! mPopupWaiting || ((! mHaveSnapshot || mPass <= mPopupPass) && nowMs < mPopupDueMs))
+    if (const auto changed = mFolderCheck.takeAnswer(); changed && *changed)
+    {
+        const auto latest = onlineThreads().filter.getSnapshot();
+        mPopupPass = latest != nullptr ? latest->mPassNumber : mPass;
+        mPopupAwaitsPass = true;
+        onlineThreads().filter.startFiltering (0);
+    }
+    const bool listed = ! mFolderCheck.isAsking() && (! mPopupAwaitsPass || (mHaveSnapshot && mPass > mPopupPass));
+    if (! mPopupWaiting || (! listed && nowMs < mPopupDueMs))
         return;
     mPopupWaiting = false;
     // Only over a box that can still be used: a window that came up meanwhile

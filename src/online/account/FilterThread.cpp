@@ -956,10 +956,11 @@ bool listUserImpulseFiles (const juce::File& userFolder, juce::Array<juce::File>
     return scan (userFolder, 0);
 }
 
-bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder)
+bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder, const std::function<bool()>& stop)
 {
     juce::Array<juce::File> files;
-    listUserImpulseFiles (userFolder, files);
+    if (! listUserImpulseFiles (userFolder, files, stop))
+        return false;
     int listed = 0;
     for (const auto& e : snapshot.mMergedList)
     {
