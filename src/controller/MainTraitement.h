@@ -510,6 +510,8 @@ public:
     int readUserImpulseFile (const juce::File& file, float* block, int blockIndex, bool to48k);
     bool buildUserImpulseImage (bool rxFamily, const juce::String& path, const juce::String& name,
                                 juce::MemoryBlock& image);
+    // The file reads as a user impulse of the family (nothing is sent).
+    bool userImpulseReads (bool rxFamily, const juce::File& file);
     bool sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,
                             bool asCurrent, bool* unreadable = nullptr);
     bool sendLumoUserImpulse (int kind, const juce::String& path, int headerA, int headerB, const juce::String& name,

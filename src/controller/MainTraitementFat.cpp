@@ -3,6 +3,7 @@
 
 #include "controller/MainTraitement.h"
 
+#include "base/FileKinds.h"
 #include "model/CabinetInfo.h"
 #include "online/account/FilterThread.h"
 #include "online/CxrListThread.h"
@@ -170,8 +171,7 @@ void MainTraitement::scanUserImpulseFolder()
     {
         if (names.size() >= maxUserImpulseFiles)
             break;
-        const auto ext = entry.getFile().getFileExtension();
-        if (ext == ".bru" || ext == ".wav" || ext == ".aif" || ext == ".aiff")
+        if (filekinds::isUserImpulseFile (entry.getFile()))
             names.add (entry.getFile().getFileName());
     }
     mUserImpulseFiles = names;

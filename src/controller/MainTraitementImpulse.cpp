@@ -3,6 +3,7 @@
 
 #include "controller/MainTraitement.h"
 
+#include "base/FileKinds.h"
 #include "base/Resampler.h"
 #include "base/SafeFile.h"
 #include "base/UserImpulseFile.h"
@@ -92,11 +93,10 @@ void MainTraitement::impulseFromSpectrum (const float* magnitudes, const float* 
 
 bool MainTraitement::readAudioFileImpulse (const juce::File& file, float* block, int sampleRate)
 {
-    const auto ext = file.getFileExtension();
     std::unique_ptr<juce::AudioFormat> format;
-    if (ext == ".wav")
+    if (filekinds::isWavFile (file))
         format = std::make_unique<juce::WavAudioFormat>();
-    else if (ext == ".aiff" || ext == ".aif")
+    else if (filekinds::isAiffFile (file))
         format = std::make_unique<juce::AiffAudioFormat>();
     else
         return false;
@@ -258,7 +258,7 @@ bool MainTraitement::buildUserImpulseImage (bool rxFamily, const juce::String& p
     const int blocks = rxFamily ? DeviceImages::rxImpulseBlocks : 1;
     std::vector<float> buffer ((size_t) (blocks * blockSamples), 0.0f);
 
-    if (file.getFileExtension() == ".bru")
+    if (filekinds::isBruFile (file))
     {
         juce::FileInputStream in (file);
         if (in.failedToOpen() || in.getTotalLength() < 1)
@@ -291,6 +291,12 @@ bool MainTraitement::buildUserImpulseImage (bool rxFamily, const juce::String& p
         return true;
     gDebugLog.logMessage ("User impulse is silent: %s", file.getFullPathName().toRawUTF8());
     return false;
+}
+
+bool MainTraitement::userImpulseReads (bool rxFamily, const juce::File& file)
+{
+    juce::MemoryBlock image;
+    return buildUserImpulseImage (rxFamily, file.getFullPathName(), file.getFileNameWithoutExtension(), image);
 }
 
 bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::String& path, int headerA, int headerB,

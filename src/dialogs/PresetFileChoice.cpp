@@ -6,8 +6,8 @@ namespace dialogs
 {
 juce::File presetFileToWrite (const juce::File& chosen, juce::Component* over)
 {
-    // Compared exactly, as the lists and readers compare it: "Lead.BRP" is
-    // written as "Lead.brp".
+    // Written with the extension the program gives its own files: "Lead.BRP"
+    // is written as "Lead.brp".
     if (chosen == juce::File() || chosen.getFileExtension() == presetFileExtension)
         return chosen;
     const auto file = chosen.hasFileExtension (presetFileExtension)

@@ -43,4 +43,11 @@ MessageRequest unreadableCabinetNotice (const juce::File& package)
 {
     return unreadableFileNotice (package, "a cabinet");
 }
+
+MessageRequest unreadablePresetCabinetNotice (const juce::File& package)
+{
+    return errorNotice (
+        "\"" + package.getFileName()
+        + "\" cannot be read as a cabinet.\nThe preset's other settings were sent; its cabinet was not.");
+}
 } // namespace dialogs

@@ -13,4 +13,6 @@ MessageRequest unheldPresetNameNotice (const juce::File& file);
 MessageRequest unreadableImpulseNotice (const juce::File& file);
 // A maker cabinet's package on the computer.
 MessageRequest unreadableCabinetNotice (const juce::File& package);
+// The package a preset file names, once the preset's other values went out.
+MessageRequest unreadablePresetCabinetNotice (const juce::File& package);
 } // namespace dialogs

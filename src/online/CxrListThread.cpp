@@ -2,6 +2,7 @@
 
 #include "base/BrevionTables.h"
 #include "base/DebugLog.h"
+#include "base/FolderTime.h"
 #include "online/CabinetCipher.h"
 #include "online/CabinetDescription.h"
 #include "online/CabinetPackage.h"
@@ -53,15 +54,26 @@ void CxrListThread::reset()
         const juce::ScopedLock lock (mCabinetLock);
         mCabinets.clear();
     }
+    mListedFolderTime = -1;
     mState = ThreadRunIdle;
 }
 
 void CxrListThread::clearCabinetList()
 {
+    mListedFolderTime = -1;
     const juce::ScopedLock lock (mCabinetLock);
     for (auto& cabinet : mCabinets)
         cabinet.header.reset();
     mCabinets.clear();
+}
+
+void CxrListThread::listIfFolderChanged()
+{
+    if (mState == ThreadRunRunning)
+        return;
+    const auto listed = mListedFolderTime.load();
+    if (listed < 0 || folderChangeTime (online::cabinetsFolder()) != listed)
+        startListing();
 }
 
 void CxrListThread::startListing()
@@ -164,6 +176,10 @@ void CxrListThread::listCabinets()
         const juce::ScopedLock lock (mCabinetLock);
         std::sort (mCabinets.begin(), mCabinets.end(), comesBefore);
     }
+    // Taken once the listing's own unpacking is over, so that it counts as
+    // no change; a listing stopped early keeps the folder unlisted.
+    if (! threadShouldExit())
+        mListedFolderTime = folderChangeTime (folder);
     mStatus = kStatusListed;
 }
 

@@ -31,6 +31,10 @@ public:
     void reset();
     void clearCabinetList();
     void startListing();
+    // Lists again when the cabinets folder has changed since the last
+    // listing ended (a package added, removed or renamed changes its time),
+    // or when none has ended since a reset. One look at the folder's time.
+    void listIfFolderChanged();
 
     // A copy of the last listing.
     juce::Array<CabinetInfo> getCabinets() const;
@@ -61,6 +65,8 @@ private:
     mutable juce::CriticalSection mCabinetLock;
     juce::Array<CabinetInfo> mCabinets;
     ListenerList<Listener> mListeners;
+    // The cabinets folder's modification time when the last listing ended; -1 none.
+    std::atomic<juce::int64> mListedFolderTime { -1 };
     juce::CriticalSection mRunLock;
     bool mRunActive = false;
     bool mRestartPending = false;

@@ -1,5 +1,6 @@
 #include "presets/LumoPresetRecord.h"
 
+#include "base/FileKinds.h"
 #include "base/UntrustedXml.h"
 #include "presets/PresetFormat.h"
 
@@ -174,7 +175,7 @@ void LumoPresetRecord::setParameter (int index, int value)
 
 int LumoPresetRecord::readFile (const juce::File& file)
 {
-    if (file.getFileExtension() != ".brp")
+    if (! filekinds::isBrpFile (file))
         return 1;
 
     juce::String text;

@@ -43,7 +43,7 @@ struct LumoPresetRecord
     juce::String getCabinetName() const { return mCabinetName; }
     void setCabinetName (const juce::String& name) { mCabinetName = name; }
 
-    // 0 read, 1 the extension is not exactly ".brp", 2 not an XML document
+    // 0 read, 1 the extension is not ".brp" (in any case), 2 not an XML document
     // (the record is then unchanged).
     int readFile (const juce::File& file);
     int readFromText (const juce::String& xmlText);

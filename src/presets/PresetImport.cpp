@@ -1,6 +1,7 @@
 #include "presets/PresetImport.h"
 
 #include "base/BrevionTables.h"
+#include "base/FileKinds.h"
 #include "presets/LumoPresetRecord.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -196,9 +197,10 @@ void PresetImport::readBytesInto (juce::InputStream& in, int image, int from, in
 
 bool PresetImport::readFile (const juce::File& file)
 {
-    const auto extension = file.getFileExtension();
-    if (extension != ".preset" && extension != ".ppx" && extension != ".brp")
+    if (! filekinds::isPresetFile (file))
         return false;
+    // Read by its kind, whatever the case of its extension.
+    const auto extension = file.getFileExtension().toLowerCase();
 
     juce::FileInputStream in (file);
     if (! in.openedOk() || ! file.existsAsFile())

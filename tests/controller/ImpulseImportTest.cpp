@@ -217,6 +217,38 @@ TEST_F (ImpulseImport, BruFilesWithSamplesAndWithSpectrumBlocks)
     EXPECT_EQ (imageOf (c, false, samples).size(), 2787u);
 }
 
+// Files made on systems whose names ignore case: each extension in any case
+// reads as its lower-case twin, into the same image for both families.
+TEST_F (ImpulseImport, EveryExtensionReadsInAnyCase)
+{
+    auto& c = controller();
+    const auto tone = decayingTone (3000, 0.02, 0.002);
+    const auto bru = makeBruSamples (decayingTone (N, 0.02, 0.002), 33);
+    const auto audio = [&] (const juce::String& name, bool aiff)
+    {
+        const auto file = mFolder.getChildFile (name);
+        writeAudioFile (file, tone, aiff ? 44100.0 : 48000.0, 16);
+        return file;
+    };
+    const struct
+    {
+        juce::File lower, other;
+    } cases[] = {
+        { audio ("room.wav", false), audio ("Room.WAV", false) },
+        { audio ("amp.aif", true), audio ("Amp.AIF", true) },
+        { audio ("box.aiff", true), audio ("Box.AiFf", true) },
+        { write ("hall.bru", bru), write ("Hall.BRU", bru) },
+    };
+    for (const auto& row : cases)
+        for (const bool rx : { true, false })
+        {
+            SCOPED_TRACE (row.other.getFileName() + (rx ? " RX" : " Lumo"));
+            const auto expected = imageOf (c, rx, row.lower);
+            ASSERT_FALSE (expected.empty());
+            EXPECT_EQ (imageOf (c, rx, row.other), expected);
+        }
+}
+
 // A user impulse file is a few kilobytes: one up to the limit reads as any
 // other (its data first, then anything), one byte more and it is none.
 TEST_F (ImpulseImport, ABruFileLargerThanAnyIsNotRead)
@@ -284,8 +316,6 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
     BruSpectrum s { std::vector<float> (1024, 0.1f), std::vector<float> (1024, 0.0f) };
     const auto silent = mFolder.getChildFile ("silent.wav");
     writeAudioFile (silent, std::vector<float> (2000, 0.0f), 96000.0, 16);
-    const auto capitals = mFolder.getChildFile ("loud.WAV");
-    writeAudioFile (capitals, tone, 96000.0, 16);
     // A depth no file has: JUCE's reader would loop for ever on its frames.
     const auto wide = mFolder.getChildFile ("wide.aiff");
     writeAudioFile (wide, tone, 48000.0, 16);
@@ -309,7 +339,6 @@ TEST_F (ImpulseImport, RefusedFilesSendNothing)
 
     const juce::File refused[] = {
         silent,
-        capitals,
         mFolder.getChildFile ("missing.wav"),
         write ("nosamples.bru", makeBruSamples (tone, 16, 2)),
         write ("other.bru", makeBruSamples (tone, 16, 9)),

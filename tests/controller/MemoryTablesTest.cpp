@@ -171,18 +171,20 @@ TEST_F (MemoryTableTest, CabinetMemoryState)
     EXPECT_EQ (c.getCabinetMemoryState(), 2);
 }
 
-TEST_F (MemoryTableTest, ImpulseFolderScanTakesTheFourExtensionsExactly)
+TEST_F (MemoryTableTest, ImpulseFolderScanTakesTheFourExtensionsInAnyCase)
 {
     auto& c = controller();
     const auto folder = dataHome().getChildFile ("ir");
-    for (const char* name : { "a.wav", "b.aiff", "c.WAV", "d.txt", "e.bru", "f.aif", "sub/g.wav" })
+    for (const char* name : { "a.wav", "b.aiff", "c.WAV", "d.txt", "e.bru", "f.aif", "sub/g.wav", "Hall.BRU", "Amp.AIF",
+                              "Box.AiFF", "notes.WAVE" })
         folder.getChildFile (name).create();
     c.setUserImpulsesFolder (folder);
     c.scanUserImpulseFolder();
     auto names = c.userImpulseFiles();
-    names.sort (false);
-    EXPECT_EQ (names, juce::StringArray ({ "a.wav", "b.aiff", "e.bru", "f.aif" }));
-    EXPECT_EQ (c.numUserImpulseFiles(), 4);
+    names.sort (true);
+    EXPECT_EQ (names,
+               juce::StringArray ({ "a.wav", "Amp.AIF", "b.aiff", "Box.AiFF", "c.WAV", "e.bru", "f.aif", "Hall.BRU" }));
+    EXPECT_EQ (c.numUserImpulseFiles(), 8);
 }
 
 TEST_F (MemoryTableTest, ChooseFolderKeepsOrDropsTheCurrentPresetFile)

@@ -65,6 +65,14 @@ TEST_F (LumoTransfer, LoadsALumoFileUnderItsName)
     EXPECT_EQ (preset.mValues[2], 12);
     EXPECT_EQ (preset.mValues[24], 92);
     EXPECT_EQ (preset.mValues[34], 1);
+
+    // Made on a system whose names ignore case: the same preset.
+    CurrentPreset capitals;
+    ASSERT_TRUE (loadLumoPresetFile (copyGolden ("Lead.BRP"), capitals));
+    EXPECT_EQ (capitals.mName, "Lead");
+    EXPECT_EQ (capitals.mCabinetName, preset.mCabinetName);
+    for (int i = 0; i < kLumoPresetParameterCount; ++i)
+        EXPECT_EQ (capitals.mValues[i], preset.mValues[i]) << i;
 }
 
 TEST_F (LumoTransfer, FailedLoadsLogAndKeepThePreviousPreset)
@@ -80,8 +88,9 @@ TEST_F (LumoTransfer, FailedLoadsLogAndKeepThePreviousPreset)
     EXPECT_FALSE (loadLumoPresetFile (notXml, preset));
     EXPECT_TRUE (log->lines.contains ("Error reading preset file Broken.brp"));
 
-    EXPECT_FALSE (loadLumoPresetFile (copyGolden ("Capitals.BRP"), preset));
-    EXPECT_TRUE (log->lines.contains ("Error reading preset file Capitals.BRP"));
+    // Not a preset file's extension, whatever it holds.
+    EXPECT_FALSE (loadLumoPresetFile (copyGolden ("Golden.txt"), preset));
+    EXPECT_TRUE (log->lines.contains ("Error reading preset file Golden.txt"));
     EXPECT_FALSE (loadLumoPresetFromXml ("Text", "not xml at all", preset));
     expectUnchanged (before);
 

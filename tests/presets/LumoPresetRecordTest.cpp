@@ -106,6 +106,8 @@ TEST (LumoPresetRecord, ReadFileSortsOutWhatIsNotALumoDocument)
     const auto golden = dataFile ("lumo_kvd_golden.brp");
     auto capitals = temp.file ("Preset.BRP");
     golden.copyFileTo (capitals);
+    auto otherKind = temp.file ("Preset.txt");
+    golden.copyFileTo (otherKind);
     auto text = temp.file ("Text.brp");
     text.replaceWithText ("just some words");
     auto otherRoot = temp.file ("Other.brp");
@@ -114,7 +116,7 @@ TEST (LumoPresetRecord, ReadFileSortsOutWhatIsNotALumoDocument)
     LumoPresetRecord r;
     r.init (1, PresetContext {});
     r.setParameter (2, 25);
-    EXPECT_EQ (r.readFile (capitals), 1);
+    EXPECT_EQ (r.readFile (otherKind), 1);
     EXPECT_EQ (r.readFile (text), 2);
     EXPECT_EQ (r.readFile (temp.file ("Missing.brp")), 2);
     // Control characters and document types are refused before the XML parser
@@ -126,6 +128,13 @@ TEST (LumoPresetRecord, ReadFileSortsOutWhatIsNotALumoDocument)
     EXPECT_EQ (r.readFile (otherRoot), 0);
     EXPECT_EQ (r.getParameter (2), 10);
     EXPECT_EQ (r.getHeaderByte (12), 0);
+
+    // Made on a system whose names ignore case: read as its twin.
+    LumoPresetRecord fromCapitals, fromGolden;
+    EXPECT_EQ (fromCapitals.readFile (capitals), 0);
+    EXPECT_EQ (fromGolden.readFile (golden), 0);
+    for (int i = 0; i < kLumoPresetParameterCount; ++i)
+        EXPECT_EQ (fromCapitals.getParameter (i), fromGolden.getParameter (i)) << i;
 }
 
 TEST (LumoPresetRecord, ReadingConvertsOlderVersionsAndOtherProducts)

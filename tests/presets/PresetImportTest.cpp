@@ -161,8 +161,10 @@ TEST_F (Import, LengthsAndExtensions)
     EXPECT_EQ (importer.getParameter (7), 3);
     EXPECT_EQ (importer.getParameter (13), 0);
 
+    // Each kind by its extension in any case.
+    EXPECT_TRUE (import (presetFile ("Caps", { { 2, 2 } }).padTo (50), "Caps.PRESET"));
+    EXPECT_EQ (importer.getParameter (7), 2);
     alerts.clear();
-    EXPECT_FALSE (import (presetFile ("x", {}), "Caps.PRESET"));
     EXPECT_FALSE (import (presetFile ("x", {}), "Other.txt"));
     EXPECT_FALSE (import (LegacyFile().byte (1).byte (4).padTo (200), "Four.brp"));
     EXPECT_FALSE (import (LegacyFile().byte (1).byte (0).padTo (200), "Zero.brp"));

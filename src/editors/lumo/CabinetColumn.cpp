@@ -321,17 +321,16 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         mPass = mSnapshot->mPassNumber, mHaveSnapshot = true;
     refresh();
     // Files put into the user folder since the last pass: the page shows them.
-    userFilesListed();
+    checkUserFiles();
     mCabinetBox.popupListed = [this]
     {
-        // Asked again while waiting: the pass already asked for will do.
+        // Asked again while waiting: the check or pass already asked for will do.
         if (mPopupWaiting)
             return false;
-        if (userFilesListed())
+        if (! checkUserFiles())
             return true;
-        const auto latest = onlineThreads().filter.getSnapshot();
         mPopupWaiting = true;
-        mPopupPass = latest != nullptr ? latest->mPassNumber : mPass;
+        mPopupAwaitsPass = false;
         mPopupDueMs = juce::Time::getMillisecondCounterHiRes() + popupListWaitMs;
         return false;
     };
@@ -557,21 +556,29 @@ void CabinetColumn::tick()
         mWaitLabel.setVisible (false);
 }
 
-bool CabinetColumn::userFilesListed()
+bool CabinetColumn::checkUserFiles()
 {
     // Before the first pass there is nothing to compare: that pass lists the folder.
     if (mSnapshot == nullptr || mSnapshot->mState != filterPassFinished)
+        return false;
+    if (mFolderCheck.isAsking())
         return true;
-    auto& filter = onlineThreads().filter;
-    if (! userFilesChanged (*mSnapshot, filter.getUserFolder()))
-        return true;
-    filter.startFiltering (0);
-    return false;
+    // The snapshot and folder go by value: the walk uses nothing of the column.
+    return mFolderCheck.ask ([snapshot = mSnapshot, folder = onlineThreads().filter.getUserFolder()] (const auto& stop)
+                             { return userFilesChanged (*snapshot, folder, stop); });
 }
 
 void CabinetColumn::showWaitingPopup (double nowMs)
 {
-    if (! mPopupWaiting || ((! mHaveSnapshot || mPass <= mPopupPass) && nowMs < mPopupDueMs))
+    if (const auto changed = mFolderCheck.takeAnswer(); changed && *changed)
+    {
+        const auto latest = onlineThreads().filter.getSnapshot();
+        mPopupPass = latest != nullptr ? latest->mPassNumber : mPass;
+        mPopupAwaitsPass = true;
+        onlineThreads().filter.startFiltering (0);
+    }
+    const bool listed = ! mFolderCheck.isAsking() && (! mPopupAwaitsPass || (mHaveSnapshot && mPass > mPopupPass));
+    if (! mPopupWaiting || (! listed && nowMs < mPopupDueMs))
         return;
     mPopupWaiting = false;
     // Only over a box that can still be used: a window that came up meanwhile
@@ -850,7 +857,7 @@ int CabinetColumn::usePresetCabinet (int presetSource, const juce::String& name)
     mController->setCurrentCabinet (*entry);
     if (const int at = CombinedList (mSnapshot).locateByName (entry->name); at >= 0)
         mSelectedIndex = at;
-    if ((entry->location == AtComputer || entry->location == AtCatalogue) && ! load (*entry, playing))
+    if ((entry->location == AtComputer || entry->location == AtCatalogue) && ! load (*entry, playing, true))
         return -1;
     showCurrentCabinet();
     updateCabinetMenu();
@@ -863,7 +870,7 @@ void CabinetColumn::loadCabinet (const CabinetEntry& entry)
         load (entry, mController->currentCabinet());
 }
 
-bool CabinetColumn::load (const CabinetEntry& entry, const CabinetEntry& playing)
+bool CabinetColumn::load (const CabinetEntry& entry, const CabinetEntry& playing, bool presetSent)
 {
     MirrorSlots mirror;
     mirror.source = MainTraitement::getParameterMirror (parameterSource, 0).value;
@@ -871,13 +878,12 @@ bool CabinetColumn::load (const CabinetEntry& entry, const CabinetEntry& playing
     for (int b = 0; b < numBanks; ++b)
         mirror.bankSlots[(size_t) b] = MainTraitement::getParameterMirror (parameterFirstBankSlot + b, 0).value;
     const auto plan = planLoad (entry, mirror, qrlFileFor);
-    return follow (plan, entry, playing);
+    return follow (plan, entry, playing, presetSent);
 }
 
-bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing)
+bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing,
+                            bool presetSent)
 {
-    // The later choice wins: an impulse still waiting for its source loads nothing.
-    mSourceSwitchDelay.cancel();
     if (plan.action == LoadAction::Nothing)
         return true;
     // A preview that cannot be fetched sends nothing, its source included.
@@ -891,9 +897,13 @@ bool CabinetColumn::follow (const LoadPlan& plan, const CabinetEntry& entry, con
     LumoUpload upload;
     if (isUpload (plan.action) && ! buildUpload (plan, upload))
     {
-        refuseLoad (plan, playing);
+        refuseLoad (plan, playing, presetSent);
         return false;
     }
+    // The later choice wins once it goes out: a load still waiting for its
+    // source sends nothing more. A choice that sends nothing leaves it to
+    // finish, so the device plays what the page names.
+    mSourceSwitchDelay.cancel();
     if (plan.source >= 0)
         mSimuMode = plan.source;
     for (const auto& r : plan.sourceReports)
@@ -931,16 +941,21 @@ bool CabinetColumn::buildUpload (const LoadPlan& plan, LumoUpload& upload)
 }
 
 // Nothing of the choice went out: the column shows again what the device
-// plays, and says why when the file is there but does not read. The arrows
-// keep the choice's place, so that they step past a file that fails.
-void CabinetColumn::refuseLoad (const LoadPlan& plan, const CabinetEntry& playing)
+// plays, and says why when the file is there but does not read, and what of
+// a preset file went out before it. The arrows keep the choice's place, so
+// that they step past a file that fails.
+void CabinetColumn::refuseLoad (const LoadPlan& plan, const CabinetEntry& playing, bool presetSent)
 {
     const bool cabinet = plan.action == LoadAction::SendCurrentCabinet;
     gDebugLog.logText ((cabinet ? "Cabinet not read: " : "Impulse not read: ") + plan.file.getFullPathName());
     mController->setCurrentCabinet (playing);
     showCurrentCabinet();
     updateCabinetMenu();
-    if (plan.file.existsAsFile())
+    if (! plan.file.existsAsFile())
+        return;
+    if (presetSent && cabinet)
+        dialogs::runner().showNotice (dialogs::unreadablePresetCabinetNotice (plan.file));
+    else
         dialogs::runner().showNotice (cabinet ? dialogs::unreadableCabinetNotice (plan.file)
                                               : dialogs::unreadableImpulseNotice (plan.file));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/BackgroundCheck.h"
 #include "base/DelayedCall.h"
 #include "dialogs/DialogRunner.h"
 #include "editors/lumo/CabinetDevice.h"
@@ -55,6 +56,8 @@ public:
     bool isLoadWaiting() const { return mSourceSwitchDelay.isWaiting(); }
     // The cabinet box was asked to open and waits for the folder's new list.
     bool isPopupWaiting() const { return mPopupWaiting; }
+    // The user folder is being compared with the lists, off the message thread.
+    bool isFolderChecking() const { return mFolderCheck.isAsking(); }
     void startTransfer();
     // A microphone chosen on either page: sent, with a cabinet played from
     // the computer sent again for it. False (nothing sent) for the one in use.
@@ -106,10 +109,12 @@ private:
     void buttonClicked (juce::Button* button) override;
 
     void resolve();
-    // A full pass when the user folder no longer holds what the lists show;
-    // true when they show it already.
-    bool userFilesListed();
-    // The popup asked for while a new list was made: shown once it is there.
+    // The user folder compared with what the lists show, off the message
+    // thread (a folder pointed at a large tree takes a while); a changed one
+    // gets a full pass. False when there is no finished pass to compare with.
+    bool checkUserFiles();
+    // The check's answer taken; the popup asked for meanwhile shown once the
+    // folder is known to be listed, or at its bound.
     void showWaitingPopup (double nowMs);
     void showDetails (bool shown);
     void chooseUserFolder();
@@ -122,12 +127,13 @@ private:
     void showDescription();
     void showMicrophoneType (int index);
     // `playing`: the current cabinet before the choice, shown again when the
-    // choice sends nothing.
-    bool load (const CabinetEntry& entry, const CabinetEntry& playing);
-    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing);
+    // choice sends nothing. `presetSent`: a preset file's other values went
+    // out before it, which a refusal says.
+    bool load (const CabinetEntry& entry, const CabinetEntry& playing, bool presetSent = false);
+    bool follow (const LoadPlan& plan, const CabinetEntry& entry, const CabinetEntry& playing, bool presetSent);
     static bool isUpload (LoadAction action);
     bool buildUpload (const LoadPlan& plan, LumoUpload& upload);
-    void refuseLoad (const LoadPlan& plan, const CabinetEntry& playing);
+    void refuseLoad (const LoadPlan& plan, const CabinetEntry& playing, bool presetSent);
     void startPreview (const CabinetEntry& entry);
     void previewDownloadEnded();
     void finishLoad (const LoadPlan& plan, const LumoUpload& upload);
@@ -222,10 +228,12 @@ private:
     std::unique_ptr<Effects> mEffects;
     std::unique_ptr<PreviewListener> mPreviewListener;
     juce::String mPreviewRequested; // the catalogue cabinet this column is downloading
-    // A popup waiting for the pass after mPopupPass, at most until mPopupDueMs.
-    bool mPopupWaiting = false;
+    // A popup waiting for the folder check and, when the folder changed, for
+    // the pass after mPopupPass; at most until mPopupDueMs.
+    bool mPopupWaiting = false, mPopupAwaitsPass = false;
     juce::uint32 mPopupPass = 0;
     double mPopupDueMs = 0.0;
+    BackgroundCheck mFolderCheck { "User folder check" };
     CabinetTransfer mTransfer;
     // Last, so it is cancelled before anything it would use goes.
     DelayedCall mSourceSwitchDelay;

@@ -231,7 +231,15 @@ void LumoArcadeComponent::selectCabinetAt (int position)
     }
     const bool sent = mCabinetColumn->selectCabinetAt (p);
     refreshCabinets();
-    if (sent && entry.location == cabinet::AtComputer)
+    if (! sent)
+    {
+        // Nothing went out and the box shows what plays; the arrows go on
+        // from the cabinet that failed, so the next step passes it.
+        mSelectedCabinetIndex = p;
+        refreshFlyCase (PageCabinets);
+        return;
+    }
+    if (entry.location == cabinet::AtComputer)
     {
         mWaitLabel->setText (cabinet::loadingCabinetText, juce::dontSendNotification);
         mWaitLabel->setVisible (true);

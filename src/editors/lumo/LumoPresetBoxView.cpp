@@ -3,6 +3,7 @@
 #include "presets/PresetImport.h"
 
 #include "base/DebugLog.h"
+#include "base/FileKinds.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/SavePresetComp.h"
 #include "editors/lumo/CabinetColumn.h"
@@ -64,7 +65,7 @@ void fillPresetComboBox (MainTraitement& c, SubMenuComboBox& comboBox, std::uniq
     if (current.existsAsFile() && (! box->mHasPathList || juce::File (box->mSelectedPath) != current))
     {
         juce::Array<juce::String> paths;
-        for (const auto& f : current.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*.brp"))
+        for (const auto& f : filekinds::childFiles (current.getParentDirectory(), filekinds::isBrpFile))
             paths.add (f.getFullPathName());
         box->setPathList (paths, paths.indexOf (current.getFullPathName()));
     }

@@ -161,6 +161,7 @@ private:
     void showPreviewList();
     juce::String previewListKey() const;
     bool fillComputerList (int kind, juce::NotificationType choice);
+    int firstReadableImpulse() const;
     bool resendSavedSource (int channel, int entry);
     void applyAmplifierPicture (int model);
     BrevionSlider* knobFor (int number) const;

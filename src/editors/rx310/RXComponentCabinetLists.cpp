@@ -2,6 +2,7 @@
 // computer's cabinets and impulse files on the device.
 #include "editors/rx310/RXComponent.h"
 
+#include "base/FileKinds.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/DialogRunner.h"
@@ -403,7 +404,7 @@ void RXComponent::cabinetChosen()
             {
                 kept (c).file = file.getFullPathName();
                 kept (c).fileKind = 2;
-                mCabinetPictureKind = file.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
+                mCabinetPictureKind = filekinds::isBruFile (file) ? 2 : 4;
                 mUserNameLabel->setText (file.getFileName(), juce::dontSendNotification);
             }
             else

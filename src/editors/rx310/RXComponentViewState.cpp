@@ -1,6 +1,7 @@
 #include "editors/rx310/RXComponent.h"
 
 #include "base/BrevionTables.h"
+#include "base/FileKinds.h"
 #include "controller/MainTraitement.h"
 #include "editors/rx310/RXEditorFacts.h"
 #include "editors/rx310/RXPictureTables.h"
@@ -163,7 +164,7 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
     box.setRootFolder (mController->userImpulsesFolder());
     const auto& file = kept (mChannelB ? 1 : 0).file;
     const juce::File preview (file);
-    if (file.isNotEmpty() && preview.existsAsFile() && preview.getFileExtension() != ".qrl")
+    if (file.isNotEmpty() && preview.existsAsFile() && ! filekinds::isQrlFile (preview))
     {
         box.setCurrentFile (preview);
         box.rebuildFromFolder (choice);
@@ -175,9 +176,23 @@ bool RXComponent::fillComputerList (int kind, juce::NotificationType choice)
         box.clear (choice);
         box.rebuildFromFolder (juce::dontSendNotification);
         if (choosing && box.getNumItems() > 0)
-            box.setSelectedItemIndex (0, choice);
+            box.setSelectedItemIndex (firstReadableImpulse(), choice);
     }
     return false;
+}
+
+// The list's first file that reads: the musician did not choose the list's
+// files, so one that does not read is passed by unsaid. When none reads, the
+// first, whose refusal says so.
+int RXComponent::firstReadableImpulse() const
+{
+    const auto& box = *mCabBox;
+    const auto& paths = box.getItemPaths();
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (const int id = box.getItemId (i); juce::isPositiveAndNotGreaterThan (id, paths.size())
+                                              && mController->userImpulseReads (true, juce::File (paths[id - 1])))
+            return i;
+    return 0;
 }
 
 // The shown channel's preview list as it plays: its own kind, its own file
@@ -196,7 +211,7 @@ void RXComponent::showPreviewList()
     const juce::File own (kept (c).file);
     if (kind == 2)
     {
-        mCabinetPictureKind = own.getFileExtension().equalsIgnoreCase (".bru") ? 2 : 4;
+        mCabinetPictureKind = filekinds::isBruFile (own) ? 2 : 4;
         mUserNameLabel->setText (own.getFileName(), juce::dontSendNotification);
     }
     else

@@ -35,6 +35,9 @@ constexpr int deviceNameLength = MemoryTables::givenNameLength;
 // Timer periods: idle, and while a queue runs.
 using managerqueue::busyTickMs;
 using managerqueue::idleTickMs;
+// How often the page looks at the cabinets folder's time: a package copied in
+// or taken away shows within about a second.
+constexpr juce::uint32 cabinetFolderLookMs = 1000;
 
 // A device command (erase, move, {14}, {8, t}) that is not answered within
 // this is given up; transfers end on the link's own watchdog.

@@ -1,5 +1,6 @@
 #include "managers/memory/MemoryManagerPage.h"
 
+#include "base/FileKinds.h"
 #include "controller/MainTraitement.h"
 #include "managers/ManagerPageParts.h"
 #include "managers/memory/MemoryManagerFacts.h"
@@ -44,18 +45,11 @@ void setPair (juce::ImageButton& b, const PicturePair& p, bool shown)
                  juce::Colours::transparentWhite, down, 1.0f, juce::Colours::transparentWhite, 0.0f);
 }
 
-
-bool isUserImpulseFile (const juce::File& f)
-{
-    const auto ext = f.getFileExtension();
-    return ext == ".bru" || ext == ".wav" || ext == ".aif" || ext == ".aiff";
-}
-
 } // namespace
 
 bool MemoryManagerPage::UserFileFilter::isFileSuitable (const juce::File& file) const
 {
-    if (! isUserImpulseFile (file))
+    if (! filekinds::isUserImpulseFile (file))
         return false;
     const juce::ScopedLock sl (mLock);
     return mSearch.isEmpty() || file.getFullPathName().containsIgnoreCase (mSearch);
@@ -220,6 +214,7 @@ MemoryManagerPage::MemoryManagerPage (const Family& family, std::shared_ptr<Memo
     // Read first: a table already here starts the file's write at once.
     mOpenedForJob = c.fileToInstall().existsAsFile() || c.launchMode() != 0;
     fileToInstallFirstTable();
+    listCabinetFolder();
     refreshLocalList();
     queueState().tickMs = idleTickMs;
     startTimer (idleTickMs);
@@ -598,16 +593,14 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
                                           juce::dontSendNotification);
             return;
         }
-        if (isUserImpulseFile (f))
+        if (filekinds::isUserImpulseFile (f))
             add (f);
         else if (f.isDirectory())
         {
-            // The kinds in any case of their extension, unlike a file chosen alone.
-            auto files = f.findChildFiles (juce::File::findFiles, false);
+            auto files = filekinds::childFiles (f, filekinds::isUserImpulseFile);
             files.sort();
             for (const auto& child : files)
-                if (child.hasFileExtension (".bru;.wav;.aif;.aiff"))
-                    add (child);
+                add (child);
         }
     }
     juce::StringArray tokens;
@@ -617,6 +610,12 @@ void MemoryManagerPage::useSelection (const juce::Array<juce::File>& selection)
         t->setDragAndDropDescription (tokens.joinIntoString (" "));
     mSelectedFilesLabel->setText ("Selected files: " + juce::String (mSelectedUserFiles.size()),
                                   juce::dontSendNotification);
+}
+
+void MemoryManagerPage::listCabinetFolder()
+{
+    mCabinetFolderLookedAt = juce::Time::getMillisecondCounter();
+    onlineThreads().cxrList.listIfFolderChanged();
 }
 
 void MemoryManagerPage::browserRootChanged (const juce::File& newRoot)

@@ -75,8 +75,8 @@ public:
     // A drop on the trash: device rows are erased after a question, local rows refused.
     void dropOnTrash (bool fromDeviceList);
 
-    // The user-file tree's filter: ".bru", ".wav", ".aif" and ".aiff" (case as
-    // written), and, on the Lumo page, only paths holding the search text.
+    // The user-file tree's filter: ".bru", ".wav", ".aif" and ".aiff" (in any
+    // case), and, on the Lumo page, only paths holding the search text.
     class UserFileFilter : public juce::FileFilter
     {
     public:
@@ -146,6 +146,9 @@ private:
     // The page closed before the install began (a listing still under way).
     void abandonFactoryInstall();
     void fileToInstallFirstTable();
+    // The computer's cabinets listed again when their folder has changed
+    // since the last listing: at the opening, then at most once a second.
+    void listCabinetFolder();
     juce::Array<BrevionListItem> currentDeviceRows() const { return mDeviceList->mItems; }
     juce::Rectangle<int> trashArea() const;
 
@@ -185,6 +188,7 @@ private:
     juce::StringArray mLaunchMissing;
     managerparts::CloseCover mCloseCover;
     juce::int64 mOpenedAt = 0, mLastSecond = 0;
+    juce::uint32 mCabinetFolderLookedAt = 0;
     memmgr::RemainingTime mRemaining;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MemoryManagerPage)

@@ -197,6 +197,8 @@ void MemoryManagerPage::timerCallback()
             mUserFiles->reread();
         mWasForeground = foreground;
     }
+    if (juce::Time::getMillisecondCounter() - mCabinetFolderLookedAt >= cabinetFolderLookMs)
+        listCabinetFolder();
     if (mLocalSource->poll())
         refreshLocalList();
     // The launch refusal runs a modal loop, in which a lost device deletes the page.

@@ -1,6 +1,7 @@
 #include "managers/memory/MemoryPlanners.h"
 
 #include "base/BrevionTables.h"
+#include "base/FileKinds.h"
 #include "devicelink/USBThreadR.h"
 #include "dialogs/DeviceSafeNames.h"
 #include "managers/memory/MemoryManagerFacts.h"
@@ -188,7 +189,7 @@ MemoryOperationQueue planErase (const juce::Array<BrevionListItem>& selectedRows
 
 bool isCabinetPackage (const juce::File& file)
 {
-    return file.getFileExtension() == texts::qrlExtension;
+    return filekinds::isQrlFile (file);
 }
 
 MemoryOperation planInstall (const juce::File& file, int firstFree, bool cabinets)

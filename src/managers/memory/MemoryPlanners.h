@@ -35,7 +35,6 @@ inline const char* const cabinetInDeviceCheck =
     "This operation is not permitted. This cabinet is already on your Brevion device.";
 inline const char* const eraseCabinetsTitle = "Erase Cabinets";
 inline const char* const eraseUserTitle = "Erase user files";
-inline const char* const qrlExtension = ".qrl";
 juce::String replaceQuestion (int n, bool cabinets);
 inline const char* const moveTitle = "Move entries";
 // Entries dropped onto a row take that row's place (slot is 0-based).
@@ -82,7 +81,7 @@ MemoryOperationQueue planErase (const juce::Array<BrevionListItem>& selectedRows
 
 // The write of a file another view asked to install, into the first free slot.
 MemoryOperation planInstall (const juce::File& file, int firstFree, bool cabinets);
-// Cabinet packages go to the cabinet table (".qrl", case as written).
+// Cabinet packages go to the cabinet table (".qrl", in any case).
 bool isCabinetPackage (const juce::File& file);
 
 // Rows named "Corrupted", last first.

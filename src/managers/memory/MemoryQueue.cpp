@@ -1,5 +1,6 @@
 #include "managers/memory/MemoryQueue.h"
 
+#include "base/FileKinds.h"
 #include "base/SafeFile.h"
 #include "base/UserImpulseFile.h"
 #include "managers/memory/MemoryManagerFacts.h"
@@ -305,7 +306,7 @@ bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOpe
     const auto& file = w.mSourceFile;
     if (! file.existsAsFile())
         return false;
-    if (policy.readsBruWhole && q.shownTable != 0 && file.getFileExtension() == ".bru" && ! readableWhole (file))
+    if (policy.readsBruWhole && q.shownTable != 0 && filekinds::isBruFile (file) && ! readableWhole (file))
         return false;
     fx.clearOperationDone();
     if (! fx.sendFile (file, q.shownTable, w.mDeviceSlot, name))

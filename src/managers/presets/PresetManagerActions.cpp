@@ -1,5 +1,6 @@
 #include "managers/presets/PresetEngine.h"
 
+#include "base/FolderTime.h"
 #include "controller/MainTraitement.h"
 #include "managers/presets/PresetManagerFacts.h"
 #include "ui/Navigator.h"
@@ -175,6 +176,45 @@ void PresetManagerPage::refreshLocalFiles()
     mRestoreTicksLeft = 200;
     mStableTicks = 0;
     restoreTreeState();
+}
+
+void PresetManagerPage::followShownFolders()
+{
+    const auto now = juce::Time::getMillisecondCounter();
+    auto* t = tree();
+    if (t == nullptr || now - mFoldersLookedAt < presetmgr::folderLookMs)
+        return;
+    mFoldersLookedAt = now;
+    // The root and every open folder: the openness state names each by its path.
+    juce::StringArray folders { mFileBrowser->getRoot().getFullPathName() };
+    if (const auto open = t->getOpennessState (false))
+    {
+        std::function<void (const juce::XmlElement&)> collect = [&] (const juce::XmlElement& e)
+        {
+            if (const auto path = e.getStringAttribute ("id"); juce::File::isAbsolutePath (path))
+                folders.addIfNotAlreadyThere (path);
+            for (auto* child : e.getChildIterator())
+                collect (*child);
+        };
+        collect (*open);
+    }
+    // A folder opened or closed since is no change of what it holds.
+    std::map<juce::String, juce::int64> shown;
+    bool changed = false;
+    for (const auto& path : folders)
+    {
+        const auto time = folderChangeTime (juce::File (path));
+        shown[path] = time;
+        const auto before = mShownFolders.find (path);
+        changed |= before != mShownFolders.end() && before->second != time;
+    }
+    // Looked at again next time while the tree is still being put back or a
+    // queue runs (it reads the folders again when it ends).
+    if (changed && (mRestoreTicksLeft > 0 || queueState().isRunning()))
+        return;
+    mShownFolders = std::move (shown);
+    if (changed)
+        refreshLocalFiles();
 }
 
 void PresetManagerPage::restoreTreeState()

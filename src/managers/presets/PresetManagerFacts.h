@@ -15,6 +15,8 @@ constexpr int rxPresetSlots = 100;
 // Timer periods: idle, and while a queue (or the Lumo page's first question) runs.
 using managerqueue::busyTickMs;
 using managerqueue::idleTickMs;
+// How often the page looks at the times of the folders its tree shows.
+constexpr juce::uint32 folderLookMs = 1000;
 
 // Bounds on every wait for the device.
 constexpr int requestTimeoutMs = 5000;       // one request's report

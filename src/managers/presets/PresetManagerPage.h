@@ -9,6 +9,7 @@
 
 #include "base/FrameTimer.h"
 #include "ui/Navigator.h"
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -99,6 +100,8 @@ public:
     juce::ProgressBar* getProgressBar() const noexcept { return mProgressBar.get(); }
     juce::Label* getTotalProgressLabel() const noexcept { return mTotalProgressLabel.get(); }
     juce::Button* getCloseButton() const noexcept { return mCloseButton.get(); }
+    // How many folders shown in the tree have had their time taken.
+    int numFollowedFolders() const noexcept { return (int) mShownFolders.size(); }
 
 protected:
     PresetManagerPage (const PresetPageFamily& family, std::shared_ptr<PresetPrompts> prompts);
@@ -110,6 +113,10 @@ private:
     void keepTreeState();
     void restoreTreeState();
     void refreshLocalFiles();
+    // Files another program copied in, removed or renamed show: the folders
+    // the tree shows are looked at once a second, and read again when one's
+    // modification time moved.
+    void followShownFolders();
     juce::Rectangle<int> trashArea() const;
 
     PresetPageFamily mFamily;
@@ -132,6 +139,9 @@ private:
     int mTreeScrollY = 0;
     bool mTreeStateSaved = false;
     int mRestoreTicksLeft = 0, mStableTicks = 0;
+    // The shown folders with their times when last looked at, and when that was.
+    std::map<juce::String, juce::int64> mShownFolders;
+    juce::uint32 mFoldersLookedAt = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManagerPage)
 };

@@ -15,6 +15,7 @@ void PresetManagerPage::timerCallback()
     auto& c = *MainTraitement::getInstance();
     managerparts::followGuiSize (*this, mScaleFactor);
     restoreTreeState();
+    followShownFolders();
 
     const auto linkFlags = presetlink::readFlags();
     PresetQueueSnapshot s;

@@ -1,5 +1,6 @@
 #include "managers/presets/PresetPlanners.h"
 
+#include "base/FileKinds.h"
 #include "base/FileNameSanitiser.h"
 #include "base/SafeFile.h"
 #include "managers/presets/PresetPrompts.h"
@@ -153,8 +154,7 @@ juce::File releasePointFolder (const std::optional<juce::File>& itemFile, const 
 
 bool isPresetFile (const juce::File& file)
 {
-    const auto ext = file.getFileExtension();
-    return ext == ".brp" || ext == ".ppx" || ext == ".preset";
+    return filekinds::isPresetFile (file);
 }
 
 SelectionItems gatherPresetFiles (const juce::Array<juce::File>& selection, const juce::File& presetFolder,
@@ -180,14 +180,13 @@ SelectionItems gatherPresetFiles (const juce::Array<juce::File>& selection, cons
             add (f);
         else if (f.isDirectory())
         {
-            auto children = f.findChildFiles (juce::File::findFiles, false, "*.preset;*.ppx;*.brp");
+            auto children = filekinds::childFiles (f, filekinds::isPresetFile);
             // The order the tree shows them in, not the file system's.
             std::sort (children.begin(), children.end(),
                        [] (const juce::File& a, const juce::File& b)
                        { return a.getFileName().compareNatural (b.getFileName()) < 0; });
             for (const auto& child : children)
-                if (isPresetFile (child))
-                    add (child);
+                add (child);
         }
     }
     return out;

@@ -70,7 +70,7 @@ MemoryOperationQueue planReset (const juce::Array<BrevionListItem>& rows);
 // when missing. An invalid File when that folder does not exist (any more).
 juce::File releasePointFolder (const std::optional<juce::File>& itemFile, const juce::File& presetFolder);
 
-// The tree's filter: ".brp", ".ppx" and ".preset", case as written.
+// The tree's filter: ".brp", ".ppx" and ".preset", in any case.
 bool isPresetFile (const juce::File& file);
 
 // The browser's selection as drag items: preset files, and the preset files

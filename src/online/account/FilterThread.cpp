@@ -2,6 +2,7 @@
 
 #include "base/BrevionTables.h"
 #include "base/DebugLog.h"
+#include "base/FileKinds.h"
 #include "model/CabinetInfo.h"
 #include "online/OnlineServiceConfig.h"
 #include "resources/EmbeddedResources.h"
@@ -127,14 +128,6 @@ juce::Image readPngPicture (const juce::File& file)
     return png.decodeImage (stream);
 }
 
-bool isUserImpulseFile (const juce::String& fileName)
-{
-    const auto ext = fileName.fromLastOccurrenceOf (".", false, false);
-    if (ext.length() == fileName.length())
-        return false;
-    return ext.equalsIgnoreCase ("bru") || ext.equalsIgnoreCase ("wav") || ext.equalsIgnoreCase ("aif")
-           || ext.equalsIgnoreCase ("aiff");
-}
 } // namespace
 
 juce::String deviceSlotName (const juce::uint8* slot)
@@ -955,7 +948,7 @@ bool listUserImpulseFiles (const juce::File& userFolder, juce::Array<juce::File>
                     return false;
                 continue;
             }
-            if (files.size() < kMaxUserFiles && isUserImpulseFile (file.getFileName()))
+            if (files.size() < kMaxUserFiles && filekinds::isUserImpulseFile (file))
                 files.add (file);
         }
         return true;
@@ -963,10 +956,11 @@ bool listUserImpulseFiles (const juce::File& userFolder, juce::Array<juce::File>
     return scan (userFolder, 0);
 }
 
-bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder)
+bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder, const std::function<bool()>& stop)
 {
     juce::Array<juce::File> files;
-    listUserImpulseFiles (userFolder, files);
+    if (! listUserImpulseFiles (userFolder, files, stop))
+        return false;
     int listed = 0;
     for (const auto& e : snapshot.mMergedList)
     {

@@ -194,8 +194,9 @@ bool listUserImpulseFiles (const juce::File& userFolder, juce::Array<juce::File>
                            const std::function<bool()>& stop = {});
 // The folder holds other user impulse files than the snapshot's full pass
 // listed (one added, removed or renamed since): a list shown from it would
-// not be what the folder holds.
-bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder);
+// not be what the folder holds. A walk that stop ends early answers false.
+bool userFilesChanged (const FilterSnapshot& snapshot, const juce::File& userFolder,
+                       const std::function<bool()>& stop = {});
 
 // A device slot's name: bytes 3..60, up to the first zero, as Latin-1.
 juce::String deviceSlotName (const juce::uint8* slot);

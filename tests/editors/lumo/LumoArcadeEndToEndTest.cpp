@@ -216,6 +216,66 @@ TEST_P (ArcadeEndToEnd, AComputerCabinetPlaysAndLoadStoresItInAFreeSlot)
     onlineThreads().cxrList.clearCabinetList();
 }
 
+// A computer cabinet whose package was cut short after it was listed: the
+// fly case's arrow says so once, sends nothing, and the next press steps past
+// it, as the simulation page's arrows do.
+TEST_P (ArcadeEndToEnd, TheArrowsStepPastAComputerCabinetThatCannotBeRead)
+{
+    using lumo::cabinet::CombinedList;
+    controller();
+    const auto package = rx310test::writeComputerCabinet ("Cut 4x12");
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    struct ListBack
+    {
+        ~ListBack() { onlineThreads().cxrList.clearCabinetList(); }
+    } listBack;
+    auto* arcade = page();
+    ASSERT_NE (arcade, nullptr);
+    auto& c = controller();
+    rx310test::ScopedScriptedDialogs windows;
+    onlineThreads().cxrList.startListing();
+    const auto cutAt = [&]
+    {
+        const CombinedList list (onlineThreads().filter.getSnapshot());
+        for (int p = 0; p < list.size(); ++p)
+            if (list.entryAt (p).name == "Cut 4x12" && list.entryAt (p).location == lumo::cabinet::AtComputer)
+                return p;
+        return -1;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return cutAt() >= 0 && arcade->getSelectedCabinetIndex() >= 0; }, 20000));
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (package.loadFileAsData (data));
+        data.setSize (data.getSize() / 2);
+        ASSERT_TRUE (package.replaceWithData (data.getData(), data.getSize()));
+    }
+    const CombinedList list (onlineThreads().filter.getSnapshot());
+    const int cut = cutAt();
+    const auto before = list.entryAt (list.wrap (cut - 1)), after = list.entryAt (list.wrap (cut + 1));
+    ASSERT_TRUE (before.isMakerCabinet && before.location == lumo::cabinet::AtDevice) << before.name;
+    ASSERT_TRUE (after.isMakerCabinet && after.location == lumo::cabinet::AtDevice) << after.name;
+    arcade->setFlyCasePage (2, false);
+    auto* box = dynamic_cast<juce::ComboBox*> (arcade->getChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    box->setSelectedId (CombinedList::idForPosition (list.wrap (cut - 1)), juce::sendNotificationSync);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (8) == before.deviceIndex; }, 20000));
+    ASSERT_EQ (c.currentCabinet().name, before.name);
+
+    arcade->buttonClicked (child ("Fly case down button"));
+    EXPECT_EQ (windows.calls.joinIntoString ("\n"),
+               "notice Error|\"Cut 4x12.qrl\" cannot be read as a cabinet.\nNothing was sent: the device plays "
+               "what it played before.|OK");
+    EXPECT_EQ (c.currentCabinet().name, before.name);
+    EXPECT_EQ (device->parameter (7), 0);
+
+    windows.calls.clear();
+    arcade->buttonClicked (child ("Fly case down button"));
+    EXPECT_TRUE (windows.calls.isEmpty()) << windows.calls.joinIntoString ("\n");
+    EXPECT_EQ (c.currentCabinet().name, after.name);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (8) == after.deviceIndex; }, 20000));
+    EXPECT_EQ (device->parameter (7), 0);
+}
+
 // A microphone chosen on the page is sent only when it differs from the one
 // the device plays; a computer cabinet carries its microphone's impulse, so
 // it goes to the device again with the new one.

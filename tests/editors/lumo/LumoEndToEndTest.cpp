@@ -1345,6 +1345,175 @@ TEST_P (LumoEndToEnd, AFileOfTheCabinetBoxThatCannotBeReadIsSaidAndNothingGoesOu
     }
 }
 
+namespace
+{
+// A WAV file of random bytes after its header: listed, never read.
+void writeNoise (const juce::File& file)
+{
+    juce::MemoryOutputStream bytes;
+    bytes.write ("RIFF", 4);
+    bytes.writeInt (4004);
+    bytes.write ("WAVE", 4);
+    juce::Random random (69);
+    for (int i = 0; i < 4000; ++i)
+        bytes.writeByte ((char) random.nextInt (256));
+    ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getDataSize()));
+}
+} // namespace
+
+// A preset file naming a computer cabinet whose package no longer reads:
+// the preset's values go out, the cabinet does not, and the notice says so
+// rather than that nothing was sent.
+TEST_P (LumoEndToEnd, APresetWhoseComputerCabinetCannotBeReadSaysWhatWentOut)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    rx310test::ScopedScriptedDialogs windows;
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+    const auto package = rx310test::writeComputerCabinet ("Cut 4x12");
+    struct ListBack
+    {
+        ~ListBack() { onlineThreads().cxrList.clearCabinetList(); }
+    } listBack;
+    onlineThreads().cxrList.startListing();
+    auto& column = *lumo->getCabinetColumn();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            const CombinedList list (column.getSnapshot());
+            for (int p = 0; p < list.numFiltered(); ++p)
+                if (const auto e = list.entryAt (p); e.location == AtComputer && e.name == "Cut 4x12")
+                    return true;
+            return false;
+        },
+        20000));
+    {
+        juce::MemoryBlock data;
+        ASSERT_TRUE (package.loadFileAsData (data));
+        data.setSize (data.getSize() / 2);
+        ASSERT_TRUE (package.replaceWithData (data.getData(), data.getSize()));
+    }
+    const auto playing = controller().currentCabinet();
+    const auto transfers = device->transfers().size();
+    const auto file =
+        lumotest::writeSimulationPreset (rx310test::makeUniqueTemporaryFolder ("lumocut"), "Warm", "Cut 4x12", 0);
+    device->clearReceived();
+    EXPECT_TRUE (lumo::presetbox::choosePresetFile (controller(), file, *lumo, false, &column));
+    EXPECT_EQ (windows.calls.joinIntoString ("\n"),
+               "notice Error|\"Cut 4x12.qrl\" cannot be read as a cabinet.\nThe preset's other settings were sent; "
+               "its cabinet was not.|OK");
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
+    EXPECT_EQ (controller().currentPresetFile(), file);
+    EXPECT_EQ (controller().currentCabinet().name, playing.name);
+    EXPECT_EQ (device->transfers().size(), transfers);
+}
+
+// Impulse packs made on other systems: files whose extensions are capitals
+// are listed by the cabinet box and played when chosen, as their lower-case
+// twins are.
+TEST_P (LumoEndToEnd, ImpulseFilesWithCapitalExtensionsAreListedAndPlay)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = controller().userImpulsesFolder();
+    const auto tone = rx310test::decayingTone (3000, 0.03, 0.002);
+    const auto room = folder.getChildFile ("Room.WAV"), amp = folder.getChildFile ("Amp.AIF");
+    ASSERT_TRUE (rx310test::writeAudioFile (room, tone, 48000.0, 16));
+    ASSERT_TRUE (rx310test::writeAudioFile (amp, tone, 44100.0, 16));
+    const auto hall = folder.getChildFile ("Hall.BRU");
+    const auto bru = rx310test::makeBruSamples (rx310test::decayingTone (1792, 0.02, 0.002), 33);
+    ASSERT_TRUE (hall.replaceWithData (bru.getData(), bru.getSize()));
+    onlineThreads().filter.startFiltering (0);
+
+    auto& column = *lumo->getCabinetColumn();
+    auto* box = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    const auto fileId = [&] (const juce::File& f)
+    { return CombinedList (column.getSnapshot()).itemIdForPath (f.getFullPathName()); };
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return fileId (room) > 0 && fileId (amp) > 0 && fileId (hall) > 0; }, 20000));
+    for (const auto& file : { room, amp, hall })
+    {
+        SCOPED_TRACE (file.getFileName());
+        const auto before = device->currentImpulseImage();
+        box->setSelectedId (fileId (file), juce::sendNotificationSync);
+        EXPECT_TRUE (windows.calls.isEmpty()) << windows.calls.joinIntoString ("\n");
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->currentImpulseImage() != before; }, 20000));
+        EXPECT_EQ (std::string ((const char*) device->currentImpulseImage().data() + 2),
+                   file.getFileNameWithoutExtension().toStdString());
+        EXPECT_EQ (device->parameter (7), SourceUserFile);
+        EXPECT_EQ (controller().currentCabinet().file, file);
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+    }
+}
+
+// A mouse-wheel flick over the cabinet picture: a good choice and, before
+// its load has gone out, one that cannot be read. The later one is refused
+// and sends nothing, so the earlier one still goes out whole and the device
+// plays what the page names: an impulse file, or a device impulse's slot.
+TEST_P (LumoEndToEnd, AChoiceThatCannotBeReadLeavesTheLoadWaitingBeforeItToFinish)
+{
+    using namespace lumo::cabinet;
+    ASSERT_NO_FATAL_FAILURE (start (GetParam(), [] (SimulatedDevice& d)
+                                    { d.setImpulseName (2, 0, "First"), d.setImpulseName (2, 1, "Second"); }));
+    auto* lumo = page();
+    ASSERT_NE (lumo, nullptr) << shellState();
+    rx310test::ScopedScriptedDialogs windows;
+    const auto folder = controller().userImpulsesFolder();
+    const auto good = folder.getChildFile ("Good.wav"), noise = folder.getChildFile ("Noise.wav");
+    ASSERT_TRUE (rx310test::writeAudioFile (good, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+    ASSERT_NO_FATAL_FAILURE (writeNoise (noise));
+    onlineThreads().filter.startFiltering (0);
+
+    auto& column = *lumo->getCabinetColumn();
+    auto* box = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    const auto fileId = [&] (const juce::File& f)
+    { return CombinedList (column.getSnapshot()).itemIdForPath (f.getFullPathName()); };
+    const auto secondId = [&]
+    {
+        const CombinedList list (column.getSnapshot());
+        for (int p = 0; p < list.numFiltered(); ++p)
+            if (const auto e = list.entryAt (p);
+                ! e.isMakerCabinet && e.location == AtDevice && e.userBank == 2 && e.deviceIndex == 1)
+                return CombinedList::idForPosition (p);
+        return 0;
+    };
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return fileId (good) > 0 && fileId (noise) > 0 && secondId() > 0; }, 20000));
+    ASSERT_EQ (device->parameter (7), SourceDeviceSlot);
+    ASSERT_EQ (device->parameter (11), 0);
+    const juce::String refused =
+        "notice Error|\"Noise.wav\" cannot be read as a sound file.\nNothing was sent: the device plays what it "
+        "played before.|OK";
+
+    // A device impulse: its source goes at once, its slot after a pause.
+    box->setSelectedId (secondId(), juce::sendNotificationSync);
+    ASSERT_TRUE (column.isLoadWaiting());
+    box->setSelectedId (fileId (noise), juce::sendNotificationSync);
+    EXPECT_EQ (windows.calls.joinIntoString ("\n"), refused);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return device->parameter (11) == 1; }, 20000));
+    EXPECT_EQ (device->parameter (7), SourceBank0 + 2);
+    EXPECT_EQ (controller().currentCabinet().name, "Second");
+
+    // An impulse file: its source at once, the file after a pause.
+    windows.calls.clear();
+    const auto before = device->currentImpulseImage();
+    box->setSelectedId (fileId (good), juce::sendNotificationSync);
+    ASSERT_TRUE (column.isLoadWaiting());
+    box->setSelectedId (fileId (noise), juce::sendNotificationSync);
+    EXPECT_EQ (windows.calls.joinIntoString ("\n"), refused);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return device->currentImpulseImage() != before; }, 20000));
+    EXPECT_EQ (std::string ((const char*) device->currentImpulseImage().data() + 2), "Good");
+    EXPECT_EQ (device->parameter (7), SourceUserFile);
+    EXPECT_EQ (controller().currentCabinet().file, good);
+}
+
 // Impulse files put into the user folder while the page is up: the cabinet
 // box lists them when it is opened, and so does a page shown after a page
 // change, as the folder holds them then.

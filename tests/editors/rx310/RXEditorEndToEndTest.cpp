@@ -2888,3 +2888,44 @@ TEST_F (RXEditorEndToEnd, QuickPreviewFromTheUserListPlaysItsImpulseFile)
     EXPECT_TRUE (button (view, "User Select")->getToggleState());
     EXPECT_EQ (cabinetsSent(), cabinetsBefore);
 }
+
+// Quick preview switched on with the user list plays the list's first file
+// that reads, a file whose extension is in capitals among them: a first file
+// that does not read, which the musician did not choose, is passed by unsaid.
+TEST_F (RXEditorEndToEnd, QuickPreviewFromTheUserListPlaysItsFirstFileThatReads)
+{
+    Run run;
+    start (run, DeviceTypeRX310, false);
+    if (HasFatalFailure())
+        return;
+    auto& device = *run.device;
+    rx310test::ScopedScriptedDialogs windows;
+    const auto room = useImpulseFolder ("impulses-first-unread", "Room.WAV");
+    ASSERT_TRUE (room.existsAsFile());
+    // The ".bru" files are listed before the ".wav" ones.
+    ASSERT_TRUE (room.getSiblingFile ("Bad.bru").replaceWithText ("not an impulse"));
+    auto& view = *page (run);
+    rx310test::pumpFor (300);
+    button (view, "User Select")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] {
+            return device.parameter (rxparam::SimuMode) == rxparam::SourceDeviceImpulse
+                   && view.getCabinetListKind() == 2;
+        },
+        5000));
+    markEnd (device);
+
+    button (view, "Preview Switch")->triggerClick();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            return device.parameter (rxparam::SimuMode) == rxparam::SourceImpulseFile
+                   && ! MainTraitement::isTransferBusy() && view.getPreviewFile (0) == room.getFullPathName();
+        },
+        15000))
+        << "source " << device.parameter (rxparam::SimuMode) << ", file " << view.getPreviewFile (0);
+    EXPECT_TRUE (windows.calls.isEmpty()) << windows.calls.joinIntoString ("\n");
+    auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Cab Box"));
+    ASSERT_NE (box, nullptr);
+    EXPECT_TRUE (box->getText().startsWith ("Room")) << box->getText();
+}

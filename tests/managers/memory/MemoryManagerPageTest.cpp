@@ -195,9 +195,11 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
     for (auto name : { "Caps/Hat.WAV", "Caps/Ride.Aif", "Caps/Crash.BRU", "Caps/Notes.TXT" })
         folder.getChildFile (name).replaceWithText ("x");
 
+    // The tree shows the kinds whatever the case of their extension.
     MemoryManagerPage::UserFileFilter filter;
-    EXPECT_TRUE (filter.isFileSuitable (folder.getChildFile ("Kick.aiff")));
-    for (auto name : { "Kick.AIFF", "Kick.mp3", "Kick" })
+    for (auto name : { "Kick.aiff", "Kick.AIFF", "Room.WAV", "Hall.BRU", "Amp.AIF" })
+        EXPECT_TRUE (filter.isFileSuitable (folder.getChildFile (name))) << name;
+    for (auto name : { "Kick.mp3", "Kick", "Kick.WAVE" })
         EXPECT_FALSE (filter.isFileSuitable (folder.getChildFile (name))) << name;
 
     auto page = make (true);
@@ -221,6 +223,7 @@ TEST_F (MemoryManagerPageTest, UserTableAndBrowserSelection)
         { { folder.getChildFile ("Caps") }, 3 },
         { { folder.getChildFile ("Snare.wav"), folder.getChildFile ("Kick.aiff") }, 2 },
         { { folder.getChildFile ("Kick.mp3") }, 0 },
+        { { folder.getChildFile ("Kick.AIFF") }, 1 },
         { { folder.getChildFile ("Snare.wav"), folder, folder.getChildFile ("Kick.aiff") }, 1 },
         { { folder.getChildFile ("Snare.wav"), rootInOtherCase, folder.getChildFile ("Kick.aiff") }, 1 },
     };
@@ -526,6 +529,57 @@ TEST_F (MemoryManagerPageTest, LocalCabinetListsFromTheFilterAndTheListing)
         page->refreshLocalList();
         EXPECT_EQ (page->getLocalList()->mItems.size(), lumo ? before : 0) << lumo;
         EXPECT_EQ (page->getLocalListLabel()->getText(), "Local user files");
+    }
+}
+
+// The computer's cabinets as their folder holds them: listed when the page
+// opens, and again when a cabinet is copied in or taken away while it is up,
+// on either family's page.
+TEST_F (MemoryManagerPageTest, TheLocalCabinetsFollowTheCabinetsFolder)
+{
+    auto& c = controller();
+    rx310test::writeComputerCabinet ("alpha");
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+    // The device's user banks are in too, as from a linked device: every
+    // source of the global filter is there, so a new listing filters again.
+    const std::vector<juce::uint8> banks ((size_t) 4 * 128 * 96, 0);
+    for (int b = 0; b < 4; ++b)
+        ASSERT_TRUE (onlineThreads().filter.setDeviceUserImpulses (banks.data(), b));
+    ASSERT_TRUE (rx310test::runGlobalCabinetFilter (c));
+    const auto rows = [] (MemoryManagerPage& page)
+    {
+        juce::StringArray out;
+        for (const auto& row : page.getLocalList()->mItems)
+            out.add (row.mName);
+        out.sort (true);
+        return out.joinIntoString (",");
+    };
+    const auto remove = [] (const juce::String& name)
+    {
+        for (const auto* extension : { ".kscab", ".qrl" })
+            ASSERT_TRUE (gCabinetsFolder.getChildFile (name + extension).deleteFile());
+    };
+    int step = 0;
+    for (const bool lumo : { false, true })
+    {
+        SCOPED_TRACE (lumo ? "Lumo" : "RX");
+        const juce::String copied ("Copied " + juce::String (++step)), live ("Live " + juce::String (step));
+        // Copied in while no page was up.
+        rx310test::writeComputerCabinet (copied);
+        auto page = make (lumo);
+        const auto settlesOn = [&] (const juce::String& expected)
+        { return rx310test::pumpUntil ([&] { return rows (*page) == expected; }, 10000); };
+        const juce::String before ("alpha,");
+        EXPECT_TRUE (settlesOn (before + copied)) << rows (*page);
+
+        // Copied in and taken away while the page is up.
+        rx310test::writeComputerCabinet (live);
+        EXPECT_TRUE (settlesOn (before + copied + "," + live)) << rows (*page);
+        ASSERT_NO_FATAL_FAILURE (remove (copied));
+        EXPECT_TRUE (settlesOn (before + live)) << rows (*page);
+        ASSERT_NO_FATAL_FAILURE (remove (live));
+        EXPECT_TRUE (settlesOn (before.dropLastCharacters (1))) << rows (*page);
     }
 }
 

@@ -208,7 +208,8 @@ TEST (MemoryPlanners, EraseInstallCleanupAndLaunch)
     EXPECT_EQ (describe ({ install }), "write:7=Big Box");
     EXPECT_TRUE (planInstall (juce::File ("/u/Kick.wav"), 3, false).mName.isEmpty());
     EXPECT_TRUE (isCabinetPackage (juce::File ("/c/a.qrl")));
-    EXPECT_FALSE (isCabinetPackage (juce::File ("/c/a.QRL")));
+    EXPECT_TRUE (isCabinetPackage (juce::File ("/c/a.QRL")));
+    EXPECT_FALSE (isCabinetPackage (juce::File ("/c/a.qrl.wav")));
 
     auto rows = deviceRows ({ "a", "b", "c", "Corrupted", "d", "e", "f", "g", "h", "Corrupted" });
     EXPECT_EQ (describe (planCorruptedCleanup (rows)), "erase:9 erase:3");

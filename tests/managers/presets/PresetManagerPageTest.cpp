@@ -288,3 +288,62 @@ TEST_F (PresetManagerPageTest, ErasingLocalFilesKeepsTheTreesOpenFolders)
             return bass != nullptr && bass->isOpen() && bass->getNumSubItems() == 1;
         }));
 }
+
+// Files another program copies into the folders the tree shows, or takes
+// away, while the page is up: the tree shows them within about a second,
+// the folders the user opened staying open.
+TEST_F (PresetManagerPageTest, FilesCopiedInOrTakenAwayShowWhileThePageIsUp)
+{
+    for (const char* f : { "Bass/Round.brp", "Lead.brp" })
+    {
+        folder.getChildFile (f).getParentDirectory().createDirectory();
+        folder.getChildFile (f).replaceWithText ("<BRP/>");
+    }
+    auto page = make (true);
+    page->setVisible (true);
+    page->addToDesktop (0);
+    auto* tree = dynamic_cast<juce::FileTreeComponent*> (page->getFileBrowser()->getDisplayComponent());
+    ASSERT_NE (tree, nullptr);
+    const auto names = [tree] (juce::TreeViewItem* parent)
+    {
+        juce::StringArray shown;
+        for (int i = 0; parent != nullptr && i < parent->getNumSubItems(); ++i)
+            shown.add (juce::File (parent->getSubItem (i)->getUniqueName()).getFileName());
+        shown.sort (true);
+        return shown.joinIntoString ("|");
+    };
+    const auto bassItem = [tree]() -> juce::TreeViewItem*
+    {
+        auto* root = tree->getRootItem();
+        for (int i = 0; root != nullptr && i < root->getNumSubItems(); ++i)
+            if (root->getSubItem (i)->getUniqueName().endsWith ("Bass"))
+                return root->getSubItem (i);
+        return nullptr;
+    };
+    // The root and the opened folder listed, and their times taken.
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            if (auto* bass = bassItem())
+                bass->setOpen (true);
+            return names (bassItem()) == "Round.brp" && ! tree->directoryContentsList.isStillLoading()
+                   && page->numFollowedFolders() == 2;
+        },
+        10000));
+
+    folder.getChildFile ("Bass/Slap.BRP").replaceWithText ("<BRP/>");
+    folder.getChildFile ("Clean.brp").replaceWithText ("<BRP/>");
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            auto* bass = bassItem();
+            return bass != nullptr && bass->isOpen() && names (bass) == "Round.brp|Slap.BRP"
+                   && names (tree->getRootItem()) == "Bass|Clean.brp|Lead.brp";
+        },
+        10000))
+        << names (tree->getRootItem()) << " / " << names (bassItem());
+
+    ASSERT_TRUE (folder.getChildFile ("Lead.brp").deleteFile());
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return names (tree->getRootItem()) == "Bass|Clean.brp"; }, 10000))
+        << names (tree->getRootItem());
+}

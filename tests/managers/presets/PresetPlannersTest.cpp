@@ -177,14 +177,15 @@ TEST_F (PresetFolderTest, ReleasePointFolder)
 
 TEST_F (PresetFolderTest, FilterAndSelectionGiveTheDraggedFiles)
 {
-    const char* names[] = { "a.brp", "b.ppx", "c.preset", "d.BRP", "e.txt" };
-    const bool shown[] = { true, true, true, false, false };
+    const char* names[] = { "a.brp", "b.ppx", "c.preset", "d.BRP", "e.txt", "f.Ppx", "g.PRESET", "h.brpx" };
+    const bool shown[] = { true, true, true, true, false, true, true, false };
     for (size_t i = 0; i < std::size (names); ++i)
         EXPECT_EQ (isPresetFile (make (names[i])), shown[i]) << names[i];
 
     const auto folder = make ("F", true);
     make ("F/p10.brp");
     make ("F/p9.brp");
+    make ("F/P11.BRP");
     make ("F/notes.txt");
 
     // Three files.
@@ -196,11 +197,13 @@ TEST_F (PresetFolderTest, FilterAndSelectionGiveTheDraggedFiles)
     EXPECT_EQ (three.items[2].mName, "c.preset");
     EXPECT_EQ (dragDescriptionFor (three.items.size()), "0 1 2");
 
-    // A folder: its preset files in the tree's order, the text file left out.
+    // A folder: its preset files in the tree's order, whatever the case of
+    // their extension, the text file left out.
     auto inFolder = gatherPresetFiles ({ folder, root.getChildFile ("e.txt") }, juce::File ("/elsewhere"), 0);
-    ASSERT_EQ (inFolder.items.size(), 2);
+    ASSERT_EQ (inFolder.items.size(), 3);
     EXPECT_EQ (inFolder.items[0].mName, "p9.brp");
     EXPECT_EQ (inFolder.items[1].mName, "p10.brp");
+    EXPECT_EQ (inFolder.items[2].mName, "P11.BRP");
     EXPECT_EQ (dragDescriptionFor (0), "");
 
     // The preset folder first: nothing gathered, the description stays.

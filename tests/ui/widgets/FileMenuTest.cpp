@@ -107,16 +107,35 @@ TEST_F (FileMenuTest, EmptyOrMissingFoldersAndExtensionCase)
     EXPECT_FALSE (menu.addItemsFromFolder (root.getChildFile ("missing"), {}, true, {}, "first", 7));
     EXPECT_EQ (menu.items.size(), 2);
 
+    // Each file with its own kind whatever the case of its extension, once.
     menu.mPopupParam = &impulses;
-    make ("X.WAV");
-    const auto lower = make ("x.wav");
-    const auto bru = make ("k.bru");
+    const auto room = make ("Room.WAV");
+    const auto bru = make ("k.bru"), hall = make ("Hall.BRU");
+    const auto amp = make ("Amp.AIF"), box = make ("Box.Aiff");
+    make ("notes.TXT");
     menu.addItemsFromFolder (root, {}, false, {}, {}, 0);
-    EXPECT_EQ (*menu.mFiles, (juce::Array<juce::String> { bru.getFullPathName(), lower.getFullPathName() }));
+    auto listed = *menu.mFiles;
+    listed.sort();
+    auto expected = juce::Array<juce::String> { room.getFullPathName(), bru.getFullPathName(), hall.getFullPathName(),
+                                                amp.getFullPathName(), box.getFullPathName() };
+    expected.sort();
+    EXPECT_EQ (listed, expected);
 
     // Every user-impulse file once in the refreshed lists too.
     menu.fillFileListsFromFolder (root, true, root.getChildFile ("current.wav"));
-    EXPECT_EQ (menu.mNames->joinIntoString ("|"), "current|k|x");
+    auto names = *menu.mNames;
+    names.sort (true);
+    EXPECT_EQ (names.joinIntoString ("|"), "Amp|Box|current|Hall|k|Room");
+
+    // Preset files alike.
+    menu.mPopupParam = &presets;
+    const auto lead = make ("Lead.BRP"), rack = make ("Rack.PPX"), old = make ("Old.Preset");
+    menu.addItemsFromFolder (root, {}, false, {}, {}, 0);
+    listed = *menu.mFiles;
+    listed.sort();
+    expected = { lead.getFullPathName(), old.getFullPathName(), rack.getFullPathName() };
+    expected.sort();
+    EXPECT_EQ (listed, expected);
 }
 
 TEST_F (FileMenuTest, PathListsGroupRunsBelowSubFolders)

@@ -1,5 +1,7 @@
 #include "ui/widgets/popupmenu/MenuFileListing.h"
 
+#include "base/FileKinds.h"
+
 namespace menufiles
 {
 namespace
@@ -19,12 +21,6 @@ juce::String wildcardExtension (const juce::String& wildcard)
 {
     const int dot = wildcard.lastIndexOfChar ('.');
     return dot < 0 ? juce::String() : wildcard.substring (dot);
-}
-
-juce::String extensionOf (const juce::String& name)
-{
-    const int dot = name.lastIndexOfChar ('.');
-    return dot < 0 ? juce::String() : name.substring (dot);
 }
 } // namespace
 
@@ -71,7 +67,8 @@ juce::Array<juce::File> listFilesOfKind (const juce::File& folder, juce::PopupPa
         for (const auto& file : files)
         {
             const auto name = file.getFileName();
-            if (! name.matchesWildcard (wildcard, true) || extensionOf (name) != extension)
+            // Its extension in any case: "Room.WAV" is one of the ".wav" files.
+            if (! name.matchesWildcard (wildcard, true) || ! filekinds::hasExtension (name, extension))
                 continue;
             if (numGroups == 0)
             {
