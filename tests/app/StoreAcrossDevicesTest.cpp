@@ -702,3 +702,69 @@ TEST_F (StoreAcrossDevices, AUnitBackFromALossIsChosenAgain)
         endRow();
     }
 }
+
+// A cabinet that cannot get back (its file gone from the computer) is said
+// before the close or the change goes on: the user may stay with the unit,
+// which has left the store, to choose its cabinet again.
+TEST_F (LumoCabinetAcrossDevices, ACabinetThatCannotGetBackIsSaidFirst)
+{
+    struct Row
+    {
+        const char* what;
+        bool close;
+        int answer;
+    };
+    const Row rows[] = {
+        { "a close, kept open", true, AnswerLeft },
+        { "a close, closed anyway", true, AnswerRight },
+        { "another unit, the device kept", false, AnswerLeft },
+        { "another unit, changed anyway", false, AnswerRight },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto dialogs = std::make_unique<shelltest::RecordingDialogs>();
+        auto* recorded = dialogs.get();
+        ASSERT_NO_FATAL_FAILURE (startOnTheEditor (true, 2, std::move (dialogs)));
+        auto& c = controller();
+        OwnSound own;
+        ASSERT_NO_FATAL_FAILURE (giveOwnCabinet (OwnCabinet::computer, own));
+        ASSERT_NO_FATAL_FAILURE (enterTheStore (true));
+        ASSERT_NO_FATAL_FAILURE (previewInTheStore());
+        ASSERT_TRUE (MainTraitement::getQrlFile ("Own 2x12").deleteFile());
+
+        if (row.close)
+            closeByWindowManager();
+        else
+            ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*second));
+        juce::Component* question = nullptr;
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                question = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+                return question != nullptr && question->getName() == "question";
+            },
+            20000));
+        EXPECT_EQ (recorded->lastQuestion.title, "Your Brevion did not get its cabinet back");
+        EXPECT_TRUE (recorded->lastQuestion.message.contains ("Own 2x12")) << recorded->lastQuestion.message;
+        // Out of the store already, whatever the answer.
+        EXPECT_FALSE (first->inStoreMode());
+        EXPECT_FALSE (quit);
+        question->exitModalState (row.answer);
+
+        if (row.answer == AnswerLeft)
+        {
+            EXPECT_TRUE (showsPage (*main, editorOf (true)));
+            EXPECT_EQ (c.serialNumber(), first->config().serial);
+            EXPECT_FALSE (quit);
+        }
+        else if (row.close)
+            EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+        else
+            EXPECT_TRUE (pumpUntil ([&] { return c.serialNumber() == second->config().serial; }, 10000)
+                         && showsPage (*main, editorOf (true)));
+        EXPECT_FALSE (first->inStoreMode());
+        EXPECT_FALSE (second->inStoreMode());
+        endRow();
+    }
+}
