@@ -685,14 +685,27 @@ TEST_F (StoreAcrossDevices, ALeaveTheStorePageBeganIsWaitedForByACloseOrAChange)
 }
 
 // A unit whose link went for a moment, the program having linked another one
-// in its place, is chosen again once it is back, on a plain editor page too.
+// in its place, is chosen again once it is back, from the store page (which
+// it leaves then) and from a plain editor page too.
 TEST_F (StoreAcrossDevices, AUnitBackFromALossIsChosenAgain)
 {
-    for (const bool lumo : { false, true })
+    struct Row
     {
-        SCOPED_TRACE (lumo ? "two Lumos" : "two RX-310s");
+        const char* what;
+        bool lumo, store;
+    };
+    const Row rows[] = {
+        { "two RX-310s, the store page", false, true },
+        { "two RX-310s, the editor", false, false },
+        { "two Lumos, the editor", true, false },
+    };
+    for (const auto& [what, lumo, store] : rows)
+    {
+        SCOPED_TRACE (what);
         ASSERT_NO_FATAL_FAILURE (startOnTheEditor (lumo, 2));
         auto& c = controller();
+        if (store)
+            ASSERT_NO_FATAL_FAILURE (enterTheStore (lumo));
         first->unplug();
         ASSERT_TRUE (pumpUntil (
             [&] { return c.serialNumber() == second->config().serial && MainTraitement::isLinkUp(); }, 30000));
