@@ -149,9 +149,12 @@ public:
     void askToClose (std::function<void()> close);
     // The device leaves the store as a page change leaves it and each channel's
     // quick preview as its "off" ends it; once that has gone out (within
-    // storeLeaveBoundMs: a device that does not answer holds nothing) next
-    // runs. With nothing to leave, at once. A newer call while one waits
-    // replaces its next.
+    // storeLeaveBoundMs: a device that does not answer holds nothing) and a
+    // Lumo's own cabinet is back in it (within storeCabinetBoundMs) next runs.
+    // A leave the store page began is waited for the same way. With nothing to
+    // leave, at once. A newer call while one waits replaces its next. A cabinet
+    // that did not get back while the device is still there is said first:
+    // the user may stay with the device (the close or the change is dropped).
     void leaveDeviceThen (std::function<void()> next);
     // The Device menu's choice and Page Up/Down: another device is chosen
     // only once the current one has been left so (the same one keeps what it
@@ -173,6 +176,11 @@ public:
     // the device), the right one is "Close anyway" (or "Change anyway").
     static constexpr int anywayResult = 1;
     static constexpr int storeLeaveBoundMs = 1500;
+    // A Lumo cabinet's upload over a slow link, after its download.
+    static constexpr int storeCabinetBoundMs = 30000;
+    // The question when the cabinet did not get back: its left button stays.
+    static QuestionText storeCabinetQuestionText (const juce::String& deviceTitle, const juce::String& cabinet,
+                                                  bool closing);
 
     // Where the user manual is looked for.
     static juce::File getUserManualFile();
@@ -236,6 +244,11 @@ private:
     // "Close anyway" or "Change anyway": what waited goes on.
     void goOnAnyway();
     void storeLeaveTick();
+    void askAboutStoreCabinet();
+    void storeCabinetQuestionEnded (int result, juce::Component* question);
+    // A unit lost before is back while another one is shown in its place:
+    // it is chosen again, once nothing is written and no window is up.
+    bool returnToLostUnit();
     void closeNow();
     // The window stays whole over this component as the page's size changes;
     // retake enters its modal state again once it has moved to the desktop.
@@ -297,6 +310,8 @@ private:
     TickWatch mStoreLeave;
     juce::uint32 mStoreLeaveStart = 0;
     std::function<void()> mAfterLeave;
+    bool mTickingBeforeLeave = false;
+    std::unique_ptr<juce::Component> mStoreCabinetQuestion;
     static constexpr int storeLeaveCheckMs = 10;
     // The window last shown without blocking and its dispatch code.
     juce::Component::SafePointer<juce::Component> mShownWindow;

@@ -36,6 +36,8 @@ QuestionText writeQuestionText (const std::vector<DeviceWrite>& writes, const Qu
     text.messageDownToButtons = true;
     return text;
 }
+const char* const cabinetWindowTitle = "Leaving the store";
+const char* const cabinetTitle = "Your Brevion did not get its cabinet back";
 } // namespace
 
 std::vector<DeviceWrite> MainComponent::runningWrites() const
@@ -180,11 +182,14 @@ void MainComponent::leaveDeviceThen (std::function<void()> next)
             controller->leaveStore();
             leaving = true;
         }
+        // A leave the store page's own button began is waited for as well.
+        leaving = controller->storeLeaveUnderWay() || leaving;
         leaving = controller->endQuickPreviews() || leaving;
     }
     if (! leaving)
         return next();
     // Nothing else happens meanwhile: no tick builds the next page.
+    mTickingBeforeLeave = isTimerRunning();
     stopTimer();
     coverPage();
     mAfterLeave = std::move (next);
@@ -199,14 +204,103 @@ void MainComponent::storeLeaveTick()
     auto* controller = MainTraitement::getInstance();
     if (controller != nullptr && controller->storeStepWaiting() && elapsed < storeLeaveBoundMs)
         return;
+    using CabinetReturn = MainTraitement::CabinetReturn;
+    if (controller != nullptr && ! controller->storeStepWaiting()
+        && controller->storeCabinetReturn() == CabinetReturn::underWay && elapsed < storeCabinetBoundMs)
+        return;
     mStoreLeave.stopTimer();
     // What the leave handed to the link is written before the link is let go;
     // a device that takes nothing holds the close no longer than the bound.
     if (! MainTraitement::waitUntilSent (juce::jmax (storeLeaveCheckMs, storeLeaveBoundMs - elapsed)))
         gDebugLog.logMessage ("The store's leave did not all reach the device");
+    // A device gone meanwhile gets its leave again once it is back.
+    if (controller != nullptr && MainTraitement::isLinkUp()
+        && (controller->storeCabinetReturn() == CabinetReturn::underWay
+            || controller->storeCabinetReturn() == CabinetReturn::failed))
+        return askAboutStoreCabinet();
     // Last: the close may delete this component.
     if (auto next = std::exchange (mAfterLeave, nullptr))
         next();
+}
+
+QuestionText MainComponent::storeCabinetQuestionText (const juce::String& deviceTitle, const juce::String& cabinet,
+                                                      bool closing)
+{
+    QuestionText text;
+    text.windowTitle = cabinetWindowTitle;
+    text.title = cabinetTitle;
+    text.message = deviceTitle + " still plays the store's last preview: its own cabinet, " + cabinet
+                   + ", could not be sent back to it.\n\n"
+                   + (closing ? "Keep the program open to choose its cabinet again."
+                              : "Keep the device to choose its cabinet again.");
+    const auto& words = closing ? closeWords : changeWords;
+    text.leftButton = words.keepButton;
+    text.rightButton = words.anywayButton;
+    return text;
+}
+
+void MainComponent::askAboutStoreCabinet()
+{
+    auto* controller = MainTraitement::getInstance();
+    const auto text = storeCabinetQuestionText (controller->getDeviceTitle(), controller->storeCabinetReturnName(),
+                                                mCloseRequest != nullptr);
+    mStoreCabinetQuestion = mDialogs->createQuestionWindow (text, true);
+    if (mStoreCabinetQuestion == nullptr)
+    {
+        if (auto next = std::exchange (mAfterLeave, nullptr))
+            next();
+        return;
+    }
+    juce::PopupMenu::dismissAllActiveMenus();
+    placeDialog (*mStoreCabinetQuestion);
+    juce::Component::SafePointer<MainComponent> self (this);
+    juce::Component::SafePointer<juce::Component> question (mStoreCabinetQuestion.get());
+    mStoreCabinetQuestion->enterModalState (true,
+                                            juce::ModalCallbackFunction::create (
+                                                [self, question] (int result)
+                                                {
+                                                    if (self != nullptr && question != nullptr)
+                                                        self->storeCabinetQuestionEnded (result,
+                                                                                         question.getComponent());
+                                                }),
+                                            false);
+}
+
+void MainComponent::storeCabinetQuestionEnded (int result, juce::Component* question)
+{
+    if (question != mStoreCabinetQuestion.get() || result == modalResultStillOpen)
+        return;
+    mStoreCabinetQuestion.reset();
+    if (result == AnswerRight)
+    {
+        // Last: the close may delete this component.
+        if (auto next = std::exchange (mAfterLeave, nullptr))
+            next();
+        return;
+    }
+    // The user stays with the device: neither the close nor the change goes on.
+    mAfterLeave = nullptr;
+    mCloseRequest = nullptr;
+    uncoverPage();
+    if (mTickingBeforeLeave)
+        startTimer (100);
+}
+
+bool MainComponent::returnToLostUnit()
+{
+    auto* controller = MainTraitement::getInstance();
+    const auto serial = controller != nullptr ? controller->lostUnitBack() : juce::String();
+    if (serial.isEmpty() || mAfterLeave != nullptr || isDialogOpen() || ! runningWrites().empty()
+        || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
+        return false;
+    for (const auto& device : ControllerAccess::readDeviceList())
+        if (device.serial == serial)
+        {
+            gDebugLog.logMessage ("The device linked before is back: it is chosen again");
+            chooseDevice (device, true);
+            return true;
+        }
+    return false;
 }
 
 void MainComponent::chooseDevice (const ShellDevice& device, bool showIdle)

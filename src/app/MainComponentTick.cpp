@@ -257,6 +257,8 @@ void MainComponent::timerCallback()
     }
     if (mDeferredView >= 0)
         setView (std::exchange (mDeferredView, -1));
+    if (returnToLostUnit())
+        return;
 
     if (mTickEffects == nullptr)
         mTickEffects = std::make_unique<TickEffects> (*this);

@@ -68,8 +68,7 @@ void ControllerPreviewPort::start (const juce::String& address, const juce::Stri
     auto* thread = mController.previewDownloadThread();
     if (thread == nullptr || thread->isThreadRunning())
         return;
-    thread->setDownloadToMemory (juce::URL (address), tag, &mController.previewPackage());
-    thread->startDownload();
+    mController.startPreviewDownload (juce::URL (address), tag);
 }
 
 bool ControllerPreviewPort::checkOnlineAccess()

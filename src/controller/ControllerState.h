@@ -167,6 +167,33 @@ struct ChannelPreview
     int fileKind = 0;       // its list: 0 guitar, 1 bass, 2 impulse files
 };
 
+// What a store visit and the channels' quick previews leave to give back to
+// one unit, kept by its serial for the rest of the run.
+struct KeptForUnit
+{
+    static constexpr int numSaved = 35;
+    using SavedParameters = std::array<float, numSaved>;
+    static SavedParameters noneSaved()
+    {
+        SavedParameters none;
+        none.fill (-1.0f);
+        return none;
+    }
+    // The Lumo family's sound on entering the store (-1: never saved), and
+    // the cabinet it played then.
+    SavedParameters savedParameters = noneSaved();
+    bool savedArcadePreset = false;
+    bool cabinetSaved = false;
+    CabinetEntry cabinet;
+    // The RX family's channel A source before the store (-1: none).
+    int storeSource = -1;
+    // Its link went while it was in the store or leaving it: it leaves the
+    // store once its link is back.
+    bool leaveOwed = false;
+    // The quick preview of each channel (0 A, 1 B).
+    std::array<ChannelPreview, 2> channelPreviews;
+};
+
 // The store preview (online catalogue with the device playing a preview).
 // Writer: the message thread.
 struct StorePreview
@@ -177,6 +204,9 @@ struct StorePreview
     CabinetEntry mCurrentCabinet, mStoreSelectedCabinet;
     // The catalogue cabinet being previewed.
     CabinetInfo mPreviewCabinet;
-    // The quick preview of each channel (0 A, 1 B).
-    std::array<ChannelPreview, 2> mChannelPreviews;
+    // The unit selected last and what is kept for it; every other unit seen
+    // in this run keeps its own here until it is selected again.
+    juce::String mKeptSerial;
+    KeptForUnit mKept;
+    std::map<juce::String, KeptForUnit> mKeptForOthers;
 };

@@ -593,10 +593,12 @@ void MainTraitement::resetDeviceData()
     // First: from now on the running link's reports no longer reach the data.
     ++mDeviceDataGeneration;
     // What was kept for the device's store visit and its channels' previews
-    // stays with it (see keepOnlyFor). The store page goes: a device left in
-    // the store, or leaving it, is taken out once its link is back.
-    if (mVendoryActive || mVendoryModeDelay.isWaiting())
-        mStoreLeaveOwed = true;
+    // stays with it (see keepFor). The store page goes: a device left in the
+    // store, or leaving it (its cabinet still on its way included), is taken
+    // out once its link is back.
+    if (mVendoryActive || mVendoryModeDelay.isWaiting() || cabinetReturnOpen())
+        mKept.leaveOwed = true;
+    mCabinetReturn = {};
     mVendoryModeDelay.cancel();
     mStoreLeaveWaitSince = 0;
     mVendoryMode = false;

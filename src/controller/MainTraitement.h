@@ -163,7 +163,7 @@ public:
     int deviceDataGeneration() const { return mDeviceDataGeneration.load(); }
     void setDeviceType (int type) { mDeviceType = type; }
     juce::String serialNumber() const { return mSerialNumber.get(); }
-    // What was kept for another device (see keepOnlyFor) goes with a new serial.
+    // What is kept for each unit (see keepFor) follows the serial.
     void setSerialNumber (const juce::String& serial);
     juce::String deviceName() const { return mDeviceName.get(); }
     void setDeviceName (const juce::String& name) { mDeviceName = name; }
@@ -333,8 +333,8 @@ public:
     // The RX family's store preview plays on channel A's source: the source A
     // had before it is kept here, for leaving the store to put back (the
     // editor page is gone while the store page is up). -1: none.
-    int storeSource() const { return mStoreSource; }
-    void setStoreSource (int source) { mStoreSource = source; }
+    int storeSource() const { return mKept.storeSource; }
+    void setStoreSource (int source) { mKept.storeSource = source; }
     // Channel A's source put back on leaving the store, for the editor page
     // built next: until the device has answered after it, a store or preview
     // source in the mirror is an answer from before (as after quick preview).
@@ -348,8 +348,8 @@ public:
     StoreSourceReturn takeStoreSourceReturn() { return std::exchange (mStoreSourceReturn, {}); }
     // The RX editor's quick preview of a channel (0 A, 1 B), kept here for
     // the page built next (see ChannelPreview).
-    ChannelPreview& channelPreview (int channel) { return mChannelPreviews[(size_t) (channel != 0)]; }
-    const ChannelPreview& channelPreview (int channel) const { return mChannelPreviews[(size_t) (channel != 0)]; }
+    ChannelPreview& channelPreview (int channel) { return mKept.channelPreviews[(size_t) (channel != 0)]; }
+    const ChannelPreview& channelPreview (int channel) const { return mKept.channelPreviews[(size_t) (channel != 0)]; }
     // The store mode's second step waits for the send thread (see setVendoryMode).
     bool storeStepWaiting() const { return mVendoryModeDelay.isWaiting(); }
     // A device whose link went while it was in the store (or leaving it) is
@@ -361,6 +361,27 @@ public:
     void settleStoreVisit();
     // Leaves the store as the store page's own button does (the page changes).
     void leaveStore();
+    // A Lumo-family leave gives the unit back the cabinet it played before
+    // the store: an upload, after a download for a catalogue cabinet. Under
+    // way until the device has taken it whole or it ended otherwise (failed:
+    // its file cannot be read, the download or the transfer did not end
+    // well); its name, for what the program says of it.
+    enum class CabinetReturn
+    {
+        none,
+        underWay,
+        given,
+        failed
+    };
+    CabinetReturn storeCabinetReturn() const;
+    juce::String storeCabinetReturnName() const { return mCabinetReturn.name; }
+    // A leave is under way: its second step waits, or its cabinet is on its way.
+    bool storeLeaveUnderWay() const;
+    // After a link loss the program chose another unit than the one it had
+    // linked; that one is listed again: its serial, else empty. Choosing a
+    // unit forgets it.
+    juce::String lostUnitBack() const;
+    void forgetLostUnit() { mLostSerial.clear(); }
     // Ends each RX channel's quick preview the device still plays, as its
     // "off" does: the source from before it goes back. True when one went out.
     bool endQuickPreviews();
@@ -452,7 +473,11 @@ public:
     void sendVendoryModeFlag (bool on);
     void setVendoryMode (bool on);
     bool loadPreviewCabinet (const juce::String& name);
-    void refreshPreviewCabinet();
+    // Sends the previewed cabinet again; the transfer's identity, 0 when none.
+    int refreshPreviewCabinet();
+    // Starts the preview thread's download into the preview package, for the
+    // unit selected now: it is loaded only if that unit is still selected.
+    void startPreviewDownload (const juce::URL& address, const juce::String& name);
     // The catalogue cabinet whose preview was downloaded last (message thread).
     const juce::String& previewCabinetName() const { return mPreviewCabinetName; }
     void setPreviewCabinetName (const juce::String& name) { mPreviewCabinetName = name; }
@@ -525,7 +550,8 @@ public:
     // went out), then sent as it was built.
     bool buildLumoImpulseUpload (const juce::File& file, const juce::String& name, LumoUpload& upload);
     bool buildLumoCabinetUpload (const juce::File& package, int mic, int position, LumoUpload& upload);
-    bool sendLumoUpload (const LumoUpload& upload);
+    // The transfer's identity (USBThread::sendMemoryBlock), 0 when none started.
+    int sendLumoUpload (const LumoUpload& upload);
 
     // Cabinet and image uploads
     static bool readCabinetPackage (const CabinetInfo& cabinet, juce::MemoryBlock& decoded);
@@ -542,7 +568,8 @@ public:
     bool sendCurrentCabinet (bool rxImage, const juce::File& file, int mic, int position, int headerB);
     bool buildCurrentCabinetImage (bool rxImage, const juce::File& file, int mic, int position,
                                    juce::MemoryBlock& image, juce::String& name);
-    bool sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name);
+    // The transfer's identity, 0 when none started.
+    int sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name);
     // The transfer's identity (USBThread::sendMemoryBlock), 0 when none started.
     int sendLumoCabinetToSlot (const juce::File& file, int headerA, int headerB, const juce::String& name);
     // The same for a cabinet read from its file rather than found in the listing.
@@ -555,7 +582,8 @@ public:
     // silent. Nothing goes out: a write that erases first checks this before.
     bool buildSlotImage (bool rxFamily, const juce::File& file, int area, const juce::String& name,
                          juce::MemoryBlock& image);
-    void sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);
+    // The transfer's identity, 0 when nothing went out.
+    int sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position);
 
     // The link threads, created on first use; recreate replaces the old object.
     static USBThread* getUSBThread (bool recreate = false);
@@ -699,10 +727,13 @@ private:
     std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
     void returnStoreSource();
-    // What a store visit and the channels' previews keep belongs to the device
+    // -1: not loaded; else the preview's transfer identity (0: none went out).
+    int loadAndSendPreview (const juce::String& name);
+    // What a store visit and the channels' previews keep belongs to the unit
     // by its serial: kept across a new link to it (a reset of the device data
-    // keeps it), forgotten once another device is selected.
-    void keepOnlyFor (const juce::String& serial);
+    // keeps it) and while other units are selected, for the rest of the run.
+    void keepFor (const juce::String& serial);
+    KeptForUnit& keptFor (const juce::String& serial);
     bool deviceSoundIn() const;
     // What the store mode's second step belongs to: the call that started
     // it, the device's data and the link it was meant for.
@@ -710,6 +741,7 @@ private:
     {
         bool on = false;
         int generation = 0, deviceData = 0, links = 0;
+        juce::String serial;
     };
     void finishVendoryMode (StoreStep step, int looks = 0);
     // Runs f on the message thread if this controller still exists then.
@@ -736,24 +768,33 @@ private:
 
     static std::atomic<MainTraitement*> sInstance;
 
-    // Store preview: the Lumo-family sound saved on entering it (message thread).
-    std::array<float, 35> mSavedStoreParameters = noSavedStoreParameters();
-    static std::array<float, 35> noSavedStoreParameters()
-    {
-        std::array<float, 35> none;
-        none.fill (-1.0f);
-        return none;
-    }
-    bool mSavedArcadePreset = false;
     // Store preview of the RX family (message thread).
-    int mStoreSource = -1;
     StoreSourceReturn mStoreSourceReturn;
-    // The device the kept store visit and channel previews belong to, and
-    // whether it is owed a leave of the store once its link is back; since
-    // when that leave waits for the device's sound (message thread).
-    juce::String mKeptSerial;
-    bool mStoreLeaveOwed = false;
+    // Since when an owed leave waits for the device's sound (message thread).
     juce::int64 mStoreLeaveWaitSince = 0;
+    // The cabinet a leave gives back, for one unit over one link (message thread).
+    struct CabinetStep
+    {
+        enum class Step
+        {
+            none,
+            download,
+            upload,
+            failed
+        };
+        Step step = Step::none;
+        juce::String serial, name;
+        int links = 0, transfer = 0;
+    };
+    CabinetStep mCabinetReturn;
+    // Its download or upload started and the unit has not taken it whole.
+    bool cabinetReturnOpen() const;
+    void endCabinetReturn (CabinetStep::Step step, int transfer = 0);
+    // The unit the preview download was started for (message thread).
+    juce::String mPreviewDownloadSerial;
+    // The unit that was linked when its link was lost, while another one is
+    // selected in its place (message thread).
+    juce::String mLostSerial;
     juce::String mPreviewCabinetName;
     std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
     mutable std::mutex mIdentifiedTypesLock;

@@ -234,15 +234,15 @@ bool MainTraitement::buildCurrentCabinetImage (bool rxImage, const juce::File& f
     return true;
 }
 
-bool MainTraitement::sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name)
+int MainTraitement::sendCurrentCabinetImage (const juce::MemoryBlock& image, int headerB, const juce::String& name)
 {
     if (! waitForSendThread())
-        return false;
+        return 0;
     clearOperationDone();
     const int type = mDeviceType;
     if (! isRXFamily (type) && ! isLumoFamily (type))
-        return false;
-    return send (image, usb::BlockCabinet, usb::headerAreaCurrentSound, headerB, name) != 0;
+        return 0;
+    return send (image, usb::BlockCabinet, usb::headerAreaCurrentSound, headerB, name);
 }
 
 bool MainTraitement::buildLumoCabinetUpload (const juce::File& package, int mic, int position, LumoUpload& upload)
@@ -304,31 +304,28 @@ bool MainTraitement::buildSlotImage (bool rxFamily, const juce::File& file, int 
     return true;
 }
 
-void MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position)
+int MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int position)
 {
     if (! waitForSendThread() || cabinet.packageData.isEmpty())
-        return;
+        return 0;
     const CabinetInfo copy = cabinet;
     juce::MemoryBlock decoded, image;
     if (! decodeCabinetPackage (copy, decoded))
-        return;
+        return 0;
 
     const int type = mDeviceType;
     if (isRXFamily (type))
     {
         if (! buildRXCurrentCabinetImage (decoded, image, mic, position))
-            return;
+            return 0;
         gDebugLog.logMessage ("preview = %s", copy.name.toRawUTF8());
-        if (mVendoryMode)
-            send (image, 5, 6, 0, copy.name);
-        return;
+        return mVendoryMode ? send (image, 5, 6, 0, copy.name) : 0;
     }
     if (! buildLumoCurrentCabinetImage (decoded, image, mic, position))
-        return;
+        return 0;
     gDebugLog.logMessage ("preview = %s", copy.name.toRawUTF8());
     const bool wanted = mVendoryActive
                             ? copy.name == mStoreSelectedCabinet.name
                             : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == LocationOnline);
-    if (wanted)
-        send (image, 5, 7, 0, copy.name);
+    return wanted ? send (image, 5, 7, 0, copy.name) : 0;
 }

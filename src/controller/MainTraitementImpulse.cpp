@@ -332,13 +332,12 @@ bool MainTraitement::buildLumoImpulseUpload (const juce::File& file, const juce:
     return buildUserImpulseImage (false, file.getFullPathName(), name, upload.image);
 }
 
-bool MainTraitement::sendLumoUpload (const LumoUpload& upload)
+int MainTraitement::sendLumoUpload (const LumoUpload& upload)
 {
     if (upload.image.isEmpty())
-        return false;
+        return 0;
     if (upload.cabinet)
         return sendCurrentCabinetImage (upload.image, 0, upload.name);
     return getUSBThread (false)->sendMemoryBlock (usb::BlockUserImpulse, upload.image, usb::headerAreaLumoImpulseFile,
-                                                  0, upload.name)
-           != 0;
+                                                  0, upload.name);
 }

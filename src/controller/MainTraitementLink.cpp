@@ -156,10 +156,27 @@ void MainTraitement::selectListedDevice (bool rebuildPresets)
     int type = 0;
     if (mLaunchMode == 0)
     {
-        if (! devices.isEmpty())
+        // After a loss the unit linked before, or one lost before it and
+        // still awaited, is chosen again when listed: a unit plugged back is
+        // listed last. Otherwise the list's first, and the lost one is awaited.
+        const USBDeviceInfo *lost = nullptr, *kept = nullptr;
+        for (auto& d : devices)
+        {
+            lost = d.serial == mLostSerial ? &d : lost;
+            kept = d.serial == mKeptSerial ? &d : kept;
+        }
+        chosen = lost != nullptr ? lost : kept;
+        if (chosen == nullptr && ! devices.isEmpty())
         {
             chosen = &devices.getReference (0);
+            if (mLostSerial.isEmpty())
+                mLostSerial = mKeptSerial;
+        }
+        if (chosen != nullptr)
+        {
             type = chosen->type;
+            if (chosen->serial == mLostSerial)
+                mLostSerial.clear();
         }
     }
     else
@@ -178,6 +195,16 @@ void MainTraitement::selectListedDevice (bool rebuildPresets)
     mDeviceExtraId = chosen->extraId;
     if (rebuildPresets)
         loadFactoryPresetList (mDeviceType);
+}
+
+juce::String MainTraitement::lostUnitBack() const
+{
+    if (mLostSerial.isEmpty() || mLaunchMode != 0 || mDeviceLost || mLostSerial == mSerialNumber.get())
+        return {};
+    for (const auto& d : mDevices.get())
+        if (d.serial == mLostSerial)
+            return mLostSerial;
+    return {};
 }
 
 void MainTraitement::timerCallback (int timerId)
@@ -211,7 +238,8 @@ void MainTraitement::refreshDeviceList()
 
     if (isLinkUp())
     {
-        if (mNumDevices == 0 && ! list->isThreadRunning())
+        // A unit lost before is looked for while another one is linked.
+        if ((mNumDevices == 0 || mLostSerial.isNotEmpty()) && ! list->isThreadRunning())
             list->startThread();
         return;
     }

@@ -32,7 +32,7 @@ enum StoreParameter
     rxMicrophone = 10,
     rxPosition = 13
 };
-constexpr int savedParameters = 35;
+constexpr int savedParameters = KeptForUnit::numSaved;
 constexpr int storeSimuMode = 7;
 // Time the device takes to leave or enter an arcade sound before the rest.
 constexpr int arcadeSwitchMs = 50;
@@ -105,26 +105,30 @@ void MainTraitement::setVendoryMode (bool on)
         sendVendoryModeFlag (false);
         returnStoreSource();
         if (out != nullptr)
-            mStoreLeaveOwed = false;
+            mKept.leaveOwed = false;
         return;
     }
 
     if (on)
     {
         for (int i = 0; i < savedParameters; ++i)
-            mSavedStoreParameters[(size_t) i] = (float) mirror (i);
+            mKept.savedParameters[(size_t) i] = (float) mirror (i);
+        // What the unit plays now is what the leave gives back, whatever the
+        // views show of other units meanwhile.
+        mKept.cabinetSaved = true;
+        mKept.cabinet = mCurrentCabinet;
         if (auto* out = linkthreads::currentSendThread())
             out->queueMessage ({ MsgEnterStoreMode });
-        mSavedArcadePreset = mArcadePreset;
-        if (mSavedArcadePreset)
+        mKept.savedArcadePreset = mArcadePreset;
+        if (mKept.savedArcadePreset)
             sendParameter (lumoArcadeMode, 0);
     }
-    else if (mSavedArcadePreset)
+    else if (mKept.savedArcadePreset)
         sendParameter (lumoArcadeMode, 1);
 
     // The rest goes out once the device has left or entered the arcade sound;
     // a newer call in between takes over.
-    const StoreStep step { on, generation, mDeviceDataGeneration.load(), mLinkStarts.load() };
+    const StoreStep step { on, generation, mDeviceDataGeneration.load(), mLinkStarts.load(), mKeptSerial };
     mVendoryModeDelay.start (arcadeSwitchMs, [this, step] { finishVendoryMode (step); });
 }
 
@@ -139,7 +143,7 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
     if (step.deviceData != mDeviceDataGeneration.load() || step.links != mLinkStarts.load())
     {
         if (! on)
-            mStoreLeaveOwed = true;
+            keptFor (step.serial).leaveOwed = true;
         return;
     }
     // The first step goes out in a pass of its own: taken with the rest, a
@@ -164,8 +168,8 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
         {
             // Never-saved values (-1) are not sent.
             for (int i = 0; i < savedParameters; ++i)
-                if (mSavedStoreParameters[(size_t) i] >= 0.0f)
-                    sendParameter (i, (int) mSavedStoreParameters[(size_t) i]);
+                if (mKept.savedParameters[(size_t) i] >= 0.0f)
+                    sendParameter (i, (int) mKept.savedParameters[(size_t) i]);
         }
         sendVendoryModeFlag (on);
     }
@@ -173,7 +177,7 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
     if (! on)
     {
         restoreStoreCabinet();
-        mStoreLeaveOwed = false;
+        mKept.leaveOwed = false;
     }
 }
 
@@ -181,25 +185,33 @@ void MainTraitement::setSerialNumber (const juce::String& serial)
 {
     mSerialNumber = serial;
     if (serial.isNotEmpty())
-        keepOnlyFor (serial);
+        keepFor (serial);
 }
 
-void MainTraitement::keepOnlyFor (const juce::String& serial)
+void MainTraitement::keepFor (const juce::String& serial)
 {
     if (serial == mKeptSerial)
         return;
+    if (mKeptSerial.isNotEmpty())
+        mKeptForOthers[mKeptSerial] = std::move (mKept);
+    mKept = {};
+    if (const auto found = mKeptForOthers.find (serial); found != mKeptForOthers.end())
+    {
+        mKept = std::move (found->second);
+        mKeptForOthers.erase (found);
+    }
     mKeptSerial = serial;
-    mStoreSource = -1;
-    mSavedStoreParameters = noSavedStoreParameters();
-    mSavedArcadePreset = false;
-    mStoreLeaveOwed = false;
     mStoreLeaveWaitSince = 0;
-    mChannelPreviews = {};
+}
+
+KeptForUnit& MainTraitement::keptFor (const juce::String& serial)
+{
+    return serial == mKeptSerial ? mKept : mKeptForOthers[serial];
 }
 
 bool MainTraitement::storeLeaveOwed() const
 {
-    return mStoreLeaveOwed && mSerialNumber.get() == mKeptSerial;
+    return mKept.leaveOwed && mSerialNumber.get() == mKeptSerial;
 }
 
 void MainTraitement::leaveStore()
@@ -247,7 +259,7 @@ bool MainTraitement::endQuickPreviews()
     bool sent = false;
     for (int channel = 0; channel < rx::numChannels; ++channel)
     {
-        auto& kept = mChannelPreviews[(size_t) channel];
+        auto& kept = mKept.channelPreviews[(size_t) channel];
         const int entry = rx::entryOf (rx::SimuMode, channel);
         const int source = mirror (entry);
         // As "off" does: only while the device still plays the preview.
@@ -265,7 +277,7 @@ bool MainTraitement::endQuickPreviews()
 // whatever the mirror holds; a device that restores itself hears it again.
 void MainTraitement::returnStoreSource()
 {
-    const int source = std::exchange (mStoreSource, -1);
+    const int source = std::exchange (mKept.storeSource, -1);
     auto* out = linkthreads::currentSendThread();
     if (source < 0 || out == nullptr)
         return;
@@ -276,9 +288,15 @@ void MainTraitement::returnStoreSource()
     mStoreSourceReturn = { entry, value, juce::Time::currentTimeMillis(), ownStores };
 }
 
+// The cabinet the unit played before the store (the one the views showed
+// when nothing was kept). Each step is meant for the unit and the link it
+// began on; a link lost on the way leaves the unit owed its leave.
 void MainTraitement::restoreStoreCabinet()
 {
+    if (mKept.cabinetSaved)
+        mCurrentCabinet = mKept.cabinet;
     const auto cabinet = mCurrentCabinet;
+    mCabinetReturn = { CabinetStep::Step::none, mKeptSerial, cabinet.name, mLinkStarts.load(), 0 };
     if (cabinet.location == LocationOnline)
     {
         if (! cabinet.isMakerCabinet)
@@ -286,35 +304,92 @@ void MainTraitement::restoreStoreCabinet()
         if (mPreviewDownloadThread->mProgress.load() == 1.0 && mPreviewCabinetName == cabinet.name
             && ! mPreviewPackage.get().isEmpty())
         {
-            loadPreviewCabinet (cabinet.name);
-            return;
+            const int transfer = loadAndSendPreview (cabinet.name);
+            return endCabinetReturn (transfer > 0 ? CabinetStep::Step::upload : CabinetStep::Step::failed, transfer);
         }
         const auto address = online::previewCabinetAddress (cabinetDataURL.get(), cabinet.name);
         if (address.isEmpty())
-            return;
-        mPreviewDownloadThread->setDownloadToMemory (juce::URL (address), cabinet.name, &mPreviewPackage);
-        mPreviewDownloadThread->startDownload();
+            return endCabinetReturn (CabinetStep::Step::failed);
+        mCabinetReturn.step = CabinetStep::Step::download;
+        startPreviewDownload (juce::URL (address), cabinet.name);
+        return;
     }
-    else if (cabinet.location == LocationComputer)
+    if (cabinet.location != LocationComputer)
+        return;
+    LumoUpload upload;
+    const bool built =
+        cabinet.isMakerCabinet
+            ? buildLumoCabinetUpload (getQrlFile (cabinet.name), mirror (lumoMicrophone), mirror (lumoFrontBack),
+                                      upload)
+            : buildLumoImpulseUpload (cabinet.file, heldnames::playedName (cabinet.file.getFileNameWithoutExtension()),
+                                      upload);
+    const int transfer = built ? sendLumoUpload (upload) : 0;
+    endCabinetReturn (transfer > 0 ? CabinetStep::Step::upload : CabinetStep::Step::failed, transfer);
+}
+
+void MainTraitement::endCabinetReturn (CabinetStep::Step step, int transfer)
+{
+    mCabinetReturn.step = step;
+    mCabinetReturn.transfer = transfer;
+    if (step == CabinetStep::Step::failed)
+        gDebugLog.logMessage ("The store's leave could not give back the cabinet %s", mCabinetReturn.name.toRawUTF8());
+}
+
+MainTraitement::CabinetReturn MainTraitement::storeCabinetReturn() const
+{
+    switch (mCabinetReturn.step)
     {
-        if (cabinet.isMakerCabinet)
-            sendLumoCurrentCabinet (getQrlFile (cabinet.name), mirror (lumoMicrophone), mirror (lumoFrontBack));
-        else
-            sendLumoUserImpulse (6, cabinet.file.getFullPathName(), 5, 0,
-                                 heldnames::playedName (cabinet.file.getFileNameWithoutExtension()), false);
+    case CabinetStep::Step::none: return CabinetReturn::none;
+    case CabinetStep::Step::download:
+    {
+        // A download that ended well is under way until its end is handled
+        // here; one stopped or replaced by another tells nothing more.
+        auto* thread = mPreviewDownloadThread.get();
+        const bool running =
+            thread != nullptr
+            && (thread->isThreadRunning() || (thread->hasSucceeded() && thread->getTag() == mCabinetReturn.name));
+        return running ? CabinetReturn::underWay : CabinetReturn::failed;
     }
+    case CabinetStep::Step::failed: return CabinetReturn::failed;
+    case CabinetStep::Step::upload: break;
+    }
+    auto* out = linkthreads::currentSendThread();
+    const auto outcome = out != nullptr ? out->transfer().outcome (mCabinetReturn.transfer) : TransferState::Outcome {};
+    switch (outcome.end)
+    {
+    case TransferState::Outcome::End::running: return CabinetReturn::underWay;
+    case TransferState::Outcome::End::delivered: return CabinetReturn::given;
+    default: return CabinetReturn::failed;
+    }
+}
+
+bool MainTraitement::cabinetReturnOpen() const
+{
+    const auto step = mCabinetReturn.step;
+    return (step == CabinetStep::Step::download || step == CabinetStep::Step::upload)
+           && storeCabinetReturn() != CabinetReturn::given;
+}
+
+bool MainTraitement::storeLeaveUnderWay() const
+{
+    return mVendoryModeDelay.isWaiting() || storeCabinetReturn() == CabinetReturn::underWay;
 }
 
 bool MainTraitement::loadPreviewCabinet (const juce::String& name)
 {
+    return loadAndSendPreview (name) >= 0;
+}
+
+int MainTraitement::loadAndSendPreview (const juce::String& name)
+{
     if (name.isEmpty())
-        return false;
+        return -1;
     const juce::MemoryBlock package (mPreviewPackage.get());
     if (parseCabinetPackage (package, name, mPreviewCabinet) != 1)
-        return false;
-    refreshPreviewCabinet();
+        return -1;
+    const int transfer = refreshPreviewCabinet();
     if (mPreviewCabinet.header == nullptr)
-        return true;
+        return transfer;
     const auto mics = microphonesOfHeader (*mPreviewCabinet.header);
     auto& table = mMicrophoneTables[(size_t) previewMicTable];
     for (size_t m = 0; m < mics.size(); ++m)
@@ -324,15 +399,21 @@ bool MainTraitement::loadPreviewCabinet (const juce::String& name)
         mic.type = mics[m].type;
         mic.name = mic.secondName = mics[m].name;
     }
-    return true;
+    return transfer;
 }
 
-void MainTraitement::refreshPreviewCabinet()
+int MainTraitement::refreshPreviewCabinet()
 {
     if (isRXFamily (mDeviceType))
-        sendPreviewCabinet (mPreviewCabinet, mirror (rxMicrophone), mirror (rxPosition));
-    else
-        sendPreviewCabinet (mPreviewCabinet, mirror (lumoMicrophone), mirror (lumoFrontBack));
+        return sendPreviewCabinet (mPreviewCabinet, mirror (rxMicrophone), mirror (rxPosition));
+    return sendPreviewCabinet (mPreviewCabinet, mirror (lumoMicrophone), mirror (lumoFrontBack));
+}
+
+void MainTraitement::startPreviewDownload (const juce::URL& address, const juce::String& name)
+{
+    mPreviewDownloadSerial = mSerialNumber.get();
+    mPreviewDownloadThread->setDownloadToMemory (address, name, &mPreviewPackage);
+    mPreviewDownloadThread->startDownload();
 }
 
 // --- Online threads -----------------------------------------------------------
@@ -340,19 +421,37 @@ void MainTraitement::refreshPreviewCabinet()
 void MainTraitement::previewDownloadFinished()
 {
     auto* thread = mPreviewDownloadThread.get();
-    if (thread == nullptr || ! thread->hasSucceeded())
+    if (thread == nullptr)
         return;
     const auto name = thread->getTag();
     postToMessageThread ([name] (MainTraitement& c) { c.previewDownloaded (name); });
 }
 
-// On the message thread: a download whose cabinet is no longer the one shown,
-// or that arrives after the store mode ended, is dropped.
+// On the message thread: a download for another unit than the one selected
+// now, whose cabinet is no longer the one shown, or that arrives after the
+// store mode ended, is dropped.
 void MainTraitement::previewDownloaded (const juce::String& name)
 {
     auto* thread = mPreviewDownloadThread.get();
-    if (thread == nullptr || ! thread->hasSucceeded() || thread->getTag() != name)
+    if (thread == nullptr || thread->getTag() != name)
         return;
+    const bool forThisUnit = mPreviewDownloadSerial == mSerialNumber.get();
+    const bool returning = mCabinetReturn.step == CabinetStep::Step::download && mCabinetReturn.name == name;
+    if (! thread->hasSucceeded() || ! forThisUnit)
+    {
+        if (returning)
+            endCabinetReturn (CabinetStep::Step::failed);
+        return;
+    }
+    if (returning)
+    {
+        // The leave's own download: its upload goes to the unit and link it began on.
+        if (mCabinetReturn.serial != mKeptSerial || mCabinetReturn.links != mLinkStarts.load())
+            return endCabinetReturn (CabinetStep::Step::failed);
+        mPreviewCabinetName = name;
+        const int transfer = loadAndSendPreview (name);
+        return endCabinetReturn (transfer > 0 ? CabinetStep::Step::upload : CabinetStep::Step::failed, transfer);
+    }
     bool wanted = false;
     if (isRXFamily (mDeviceType))
         wanted = mVendoryMode;

@@ -8,8 +8,15 @@
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
+#include "online/CxrListThread.h"
+#include "online/DownloadThread.h"
+#include "online/OnlineThreads.h"
+#include "online/PreviewAddress.h"
 #include "ShellTestSupport.h"
 #include "support/HeldWrite.h"
+#include "support/ImpulseFixtures.h"
+#include "support/LocalService.h"
+#include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
@@ -127,7 +134,8 @@ protected:
         if (lumo)
         {
             c.setVendoryMode (true);
-            ASSERT_TRUE (pumpUntil ([&] { return first->parameter (lumoparam::SimuMode) == 7; }, 10000));
+            // The store's flag goes last.
+            ASSERT_TRUE (pumpUntil ([&] { return first->inStoreMode(); }, 10000));
         }
         else
         {
@@ -369,6 +377,407 @@ TEST_F (StoreAcrossDevices, QuickPreviewsEndAtACloseAndBeforeAnotherUnit)
         EXPECT_EQ (first->parameter (channelSource (0)), rx::SimulationUserImpulse);
         EXPECT_EQ (first->parameter (channelSource (1)), rx::SimulationCabinet);
         EXPECT_TRUE (heardNoStore (*second));
+        endRow();
+    }
+}
+
+namespace
+{
+// What a Lumo plays from the computer before the store: a maker cabinet's
+// package, an impulse file, or a catalogue cabinet from the service.
+enum class OwnCabinet
+{
+    computer,
+    impulseFile,
+    online
+};
+
+// How the program lets the unit go while the store shows.
+enum class Away
+{
+    close,
+    change,
+    unplugged
+};
+
+// The name an image sent to a unit carries.
+juce::String imageName (const std::vector<uint8_t>& image)
+{
+    if (image.size() < 60)
+        return {};
+    const auto* text = reinterpret_cast<const char*> (image.data() + 2);
+    return juce::String::fromUTF8 (text, (int) strnlen (text, 58));
+}
+
+struct OwnSound
+{
+    int source = 0;
+    juce::String name;
+    bool impulse = false;
+};
+
+// The cabinet a unit plays now: its source, and the image of it.
+::testing::AssertionResult playsCabinet (const SimulatedDevice& device, const OwnSound& own)
+{
+    const auto image = own.impulse ? device.currentImpulseImage() : device.currentCabinetImage();
+    if (device.parameter (lumoparam::SimuMode) != own.source || imageName (image) != own.name)
+        return ::testing::AssertionFailure() << device.config().serial << " plays source "
+                                             << device.parameter (lumoparam::SimuMode) << ", " << imageName (image);
+    return ::testing::AssertionSuccess();
+}
+
+// Back where it was before the store: out of it, its own sound and cabinet,
+// the cabinet taken whole again since the visit began.
+::testing::AssertionResult backOnItsOwnCabinet (const SimulatedDevice& device, const OwnSound& own,
+                                                size_t transfersBefore)
+{
+    if (device.inStoreMode())
+        return ::testing::AssertionFailure() << device.config().serial << " is in the store";
+    for (const auto& [index, value] : { std::pair { lumoparam::ReverbOnOff, 1 }, std::pair { lumoparam::EQOnOff, 1 } })
+        if (device.parameter (index) != value)
+            return ::testing::AssertionFailure() << "p" << index << "=" << device.parameter (index);
+    if (auto played = playsCabinet (device, own); ! played)
+        return played;
+    const auto transfers = device.transfers();
+    for (size_t t = transfersBefore; t < transfers.size(); ++t)
+        if (transfers[t].complete && transfers[t].kind == (own.impulse ? 6 : 5)
+            && imageName (transfers[t].image) == own.name)
+            return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "its own cabinet was not given back whole";
+}
+
+class LumoCabinetAcrossDevices : public StoreAcrossDevices
+{
+protected:
+    void SetUp() override
+    {
+        StoreAcrossDevices::SetUp();
+        ASSERT_TRUE (service.isRunning());
+        rx310test::putPreviewPackage (service, "Own Box", 1);
+        rx310test::putPreviewPackage (service, "Store Box", 2);
+    }
+
+    static juce::URL previewAddress (const juce::String& name)
+    {
+        return juce::URL (online::previewCabinetAddress (cabinetDataURL.get(), name));
+    }
+
+    // The first unit plays its own cabinet, sent from the computer as its
+    // editor's cabinet column sends it.
+    void giveOwnCabinet (OwnCabinet kind, OwnSound& sound)
+    {
+        auto& c = controller();
+        // Over the addresses the controller made at its start.
+        service.useAsServiceRoot();
+        CabinetEntry own;
+        LumoUpload upload;
+        switch (kind)
+        {
+        case OwnCabinet::computer:
+        {
+            const auto qrl = rx310test::writeComputerCabinet ("Own 2x12");
+            onlineThreads().cxrList.startListing();
+            ASSERT_TRUE (pumpUntil (
+                [] {
+                    return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning();
+                },
+                10000));
+            own.name = "Own 2x12";
+            own.isMakerCabinet = true;
+            own.location = LocationComputer;
+            own.file = qrl;
+            sound = { 6, "Own 2x12", false };
+            ASSERT_TRUE (c.buildLumoCabinetUpload (qrl, 0, 0, upload));
+            break;
+        }
+        case OwnCabinet::impulseFile:
+        {
+            const auto wav = rx310test::makeUniqueTemporaryFolder ("own-impulse").getChildFile ("Own Room.wav");
+            ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+            own.name = wav.getFileName();
+            own.isMakerCabinet = false;
+            own.location = LocationComputer;
+            own.file = wav;
+            sound = { 5, "Own Room", true };
+            ASSERT_TRUE (c.buildLumoImpulseUpload (wav, "Own Room", upload));
+            break;
+        }
+        case OwnCabinet::online:
+            own.name = "Own Box";
+            own.isMakerCabinet = true;
+            own.location = LocationOnline;
+            sound = { 7, "Own Box", false };
+            break;
+        }
+        c.setCurrentCabinet (own);
+        linkthreads::currentSendThread()->sendParameter (lumoparam::SimuMode, sound.source);
+        if (kind == OwnCabinet::online)
+            c.startPreviewDownload (previewAddress ("Own Box"), "Own Box");
+        else
+            ASSERT_GT (c.sendLumoUpload (upload), 0);
+        ASSERT_TRUE (
+            pumpUntil ([&] { return playsCabinet (*first, sound) && ! MainTraitement::isTransferBusy(); }, 20000))
+            << playsCabinet (*first, sound);
+    }
+
+    // The store's last preview: another catalogue cabinet, downloaded and played.
+    void previewInTheStore()
+    {
+        auto& c = controller();
+        CabinetEntry shown;
+        shown.name = "Store Box";
+        shown.isMakerCabinet = true;
+        shown.location = LocationOnline;
+        c.setStoreSelectedCabinet (shown);
+        c.startPreviewDownload (previewAddress ("Store Box"), "Store Box");
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            { return imageName (first->currentCabinetImage()) == "Store Box" && ! MainTraitement::isTransferBusy(); },
+            20000));
+    }
+
+    // Nothing the program started is still on its way: no download, no
+    // transfer, and the end of each handled.
+    static bool everythingLanded()
+    {
+        if (! pumpUntil (
+                []
+                {
+                    auto* c = MainTraitement::getInstance();
+                    return c != nullptr && ! c->previewDownloadThread()->isThreadRunning()
+                           && ! MainTraitement::isTransferBusy();
+                },
+                20000))
+            return false;
+        bool handled = false;
+        juce::MessageManager::callAsync ([&] { handled = true; });
+        return pumpUntil ([&] { return handled; }, 5000);
+    }
+
+    rx310test::LocalService service;
+};
+} // namespace
+
+// A Lumo playing its own cabinet from the computer gets it back when the
+// program lets it go on the store page, whatever the store previewed last:
+// a close and a change to another unit wait for the cabinet to be in it
+// (within their bound); a unit unplugged while another one is linked in its
+// place is chosen again once back and gets it then. The other unit receives
+// nothing meant for the first one (it plays a catalogue cabinet too, which its
+// page would take the first one's for).
+TEST_F (LumoCabinetAcrossDevices, EachUnitGetsItsOwnCabinetBackWhateverWayItIsLeft)
+{
+    struct Row
+    {
+        const char* what;
+        OwnCabinet own;
+        Away away;
+    };
+    const Row rows[] = {
+        { "computer cabinet, a close", OwnCabinet::computer, Away::close },
+        { "computer cabinet, another unit", OwnCabinet::computer, Away::change },
+        { "computer cabinet, unplugged and back", OwnCabinet::computer, Away::unplugged },
+        { "impulse file, a close", OwnCabinet::impulseFile, Away::close },
+        { "impulse file, another unit", OwnCabinet::impulseFile, Away::change },
+        { "impulse file, unplugged and back", OwnCabinet::impulseFile, Away::unplugged },
+        { "online cabinet, a close", OwnCabinet::online, Away::close },
+        { "online cabinet, another unit", OwnCabinet::online, Away::change },
+        { "online cabinet, unplugged and back", OwnCabinet::online, Away::unplugged },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        ASSERT_NO_FATAL_FAILURE (startOnTheEditor (true, 2));
+        auto& c = controller();
+        second->setCurrentValue (lumoparam::SimuMode, 7);
+        OwnSound own;
+        ASSERT_NO_FATAL_FAILURE (giveOwnCabinet (row.own, own));
+        ASSERT_NO_FATAL_FAILURE (enterTheStore (true));
+        ASSERT_NO_FATAL_FAILURE (previewInTheStore());
+        const auto firstTransfers = first->transfers().size();
+        const auto secondTransfers = second->transfers().size();
+        if (row.away != Away::unplugged)
+        {
+            // The cabinet takes a while to get back: its upload over a slow
+            // link, and the catalogue cabinet's download before it.
+            first->setReplyDelay (20);
+            service.put ("kestrune_data/qrl/" + juce::String (online::previewCabinetsFolder) + "Own Box.kscab.delay",
+                         "1.5");
+        }
+
+        switch (row.away)
+        {
+        case Away::close:
+            closeByWindowManager();
+            ASSERT_TRUE (pumpUntil ([&] { return quit; }, 60000));
+            // The program ends as it does after its close: the link goes.
+            endRun();
+            break;
+        case Away::change:
+            ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*second));
+            EXPECT_TRUE (showsPage (*main, editorOf (true)) && c.serialNumber() == second->config().serial);
+            EXPECT_TRUE (everythingLanded());
+            break;
+        case Away::unplugged:
+            first->unplug();
+            // The program links the other unit in its place.
+            ASSERT_TRUE (pumpUntil (
+                [&] { return c.serialNumber() == second->config().serial && MainTraitement::isLinkUp(); }, 30000));
+            first->replug();
+            EXPECT_TRUE (pumpUntil (
+                [&]
+                {
+                    return c.serialNumber() == first->config().serial
+                           && backOnItsOwnCabinet (*first, own, firstTransfers) && main->getCurrentPage() != nullptr
+                           && main->getCurrentPage()->getName() == editorOf (true);
+                },
+                40000))
+                << c.serialNumber() << " " << backOnItsOwnCabinet (*first, own, firstTransfers);
+            EXPECT_TRUE (everythingLanded());
+            break;
+        }
+        EXPECT_TRUE (backOnItsOwnCabinet (*first, own, firstTransfers));
+        EXPECT_FALSE (second->inStoreMode());
+        EXPECT_EQ (second->parameter (lumoparam::SimuMode), 7);
+        EXPECT_EQ (second->transfers().size(), secondTransfers);
+        endRow();
+        service.remove ("kestrune_data/qrl/" + juce::String (online::previewCabinetsFolder) + "Own Box.kscab.delay");
+    }
+}
+
+// The store page's own button has begun the leave (its second step waits
+// for the send thread) when a close or another unit comes at once: that leave
+// is waited for as one begun then, and the unit leaves the store whole.
+TEST_F (StoreAcrossDevices, ALeaveTheStorePageBeganIsWaitedForByACloseOrAChange)
+{
+    for (const bool close : { true, false })
+    {
+        SCOPED_TRACE (close ? "a close" : "another unit");
+        ASSERT_NO_FATAL_FAILURE (startOnTheEditor (true, 2));
+        auto& c = controller();
+        ASSERT_NO_FATAL_FAILURE (enterTheStore (true));
+        {
+            // The send thread is held in a write: the leave's second step waits.
+            rx310test::HeldWrite hold (*first, [] (const USBReport& r)
+                                       { return r[0] == ReportParameter && r[1] == 3 && r[2] == 51; });
+            linkthreads::currentSendThread()->sendParameter (3, 51);
+            ASSERT_TRUE (pumpUntil ([&] { return hold.held(); }, 10000));
+            // As the store page's button leaves.
+            c.setVendoryRequested (false);
+            c.setVendoryMode (false);
+            ASSERT_TRUE (c.storeStepWaiting());
+            if (close)
+                closeByWindowManager();
+            else
+                ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*second));
+        }
+        if (close)
+        {
+            ASSERT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+            endRun();
+        }
+        else
+            expectBackOnItsOwnSound (*second, true);
+        EXPECT_TRUE (playsOwnSound (*first));
+        EXPECT_TRUE (heardNoStore (*second));
+        endRow();
+    }
+}
+
+// A unit whose link went for a moment, the program having linked another one
+// in its place, is chosen again once it is back, from the store page (which
+// it leaves then) and from a plain editor page too.
+TEST_F (StoreAcrossDevices, AUnitBackFromALossIsChosenAgain)
+{
+    struct Row
+    {
+        const char* what;
+        bool lumo, store;
+    };
+    const Row rows[] = {
+        { "two RX-310s, the store page", false, true },
+        { "two RX-310s, the editor", false, false },
+        { "two Lumos, the editor", true, false },
+    };
+    for (const auto& [what, lumo, store] : rows)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_NO_FATAL_FAILURE (startOnTheEditor (lumo, 2));
+        auto& c = controller();
+        if (store)
+            ASSERT_NO_FATAL_FAILURE (enterTheStore (lumo));
+        first->unplug();
+        ASSERT_TRUE (pumpUntil (
+            [&] { return c.serialNumber() == second->config().serial && MainTraitement::isLinkUp(); }, 30000));
+        first->replug();
+        expectBackOnItsOwnSound (*first, lumo);
+        EXPECT_TRUE (heardNoStore (*second));
+        endRow();
+    }
+}
+
+// A cabinet that cannot get back (its file gone from the computer) is said
+// before the close or the change goes on: the user may stay with the unit,
+// which has left the store, to choose its cabinet again.
+TEST_F (LumoCabinetAcrossDevices, ACabinetThatCannotGetBackIsSaidFirst)
+{
+    struct Row
+    {
+        const char* what;
+        bool close;
+        int answer;
+    };
+    const Row rows[] = {
+        { "a close, kept open", true, AnswerLeft },
+        { "a close, closed anyway", true, AnswerRight },
+        { "another unit, the device kept", false, AnswerLeft },
+        { "another unit, changed anyway", false, AnswerRight },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        auto dialogs = std::make_unique<shelltest::RecordingDialogs>();
+        auto* recorded = dialogs.get();
+        ASSERT_NO_FATAL_FAILURE (startOnTheEditor (true, 2, std::move (dialogs)));
+        auto& c = controller();
+        OwnSound own;
+        ASSERT_NO_FATAL_FAILURE (giveOwnCabinet (OwnCabinet::computer, own));
+        ASSERT_NO_FATAL_FAILURE (enterTheStore (true));
+        ASSERT_NO_FATAL_FAILURE (previewInTheStore());
+        ASSERT_TRUE (MainTraitement::getQrlFile ("Own 2x12").deleteFile());
+
+        if (row.close)
+            closeByWindowManager();
+        else
+            ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*second));
+        juce::Component* question = nullptr;
+        ASSERT_TRUE (pumpUntil (
+            [&]
+            {
+                question = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+                return question != nullptr && question->getName() == "question";
+            },
+            20000));
+        EXPECT_EQ (recorded->lastQuestion.title, "Your Brevion did not get its cabinet back");
+        EXPECT_TRUE (recorded->lastQuestion.message.contains ("Own 2x12")) << recorded->lastQuestion.message;
+        // Out of the store already, whatever the answer.
+        EXPECT_FALSE (first->inStoreMode());
+        EXPECT_FALSE (quit);
+        question->exitModalState (row.answer);
+
+        if (row.answer == AnswerLeft)
+        {
+            EXPECT_TRUE (showsPage (*main, editorOf (true)));
+            EXPECT_EQ (c.serialNumber(), first->config().serial);
+            EXPECT_FALSE (quit);
+        }
+        else if (row.close)
+            EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+        else
+            EXPECT_TRUE (pumpUntil ([&] { return c.serialNumber() == second->config().serial; }, 10000)
+                         && showsPage (*main, editorOf (true)));
+        EXPECT_FALSE (first->inStoreMode());
+        EXPECT_FALSE (second->inStoreMode());
         endRow();
     }
 }

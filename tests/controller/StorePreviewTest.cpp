@@ -376,7 +376,7 @@ void giveOwnSound (SimulatedDevice& device)
 // What a store visit kept belongs to its unit: a new link to the same unit
 // (its data kept or reset) takes it out of the store once the link is back,
 // a leave cut short included; another unit chosen gets none of it, and the
-// first one's is forgotten.
+// first one keeps its own until it is chosen again.
 TEST_F (StorePreviewMode, AVisitsKeptValuesGoBackToItsOwnUnitOnly)
 {
     auto& c = controller();
@@ -445,7 +445,8 @@ TEST_F (StorePreviewMode, AVisitsKeptValuesGoBackToItsOwnUnitOnly)
             for (const char* step : { "m28", "m25,0", "m25,1", "p7=2", "p7=4", "p7=7", "p34=1" })
                 EXPECT_FALSE (sent.contains (step)) << sent.joinIntoString (" ");
             EXPECT_TRUE (playsOwnSound (*second));
-            continue;
+            ASSERT_TRUE (choose (c, *first));
+            c.settleStoreVisit();
         }
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return playsOwnSound (*first); }, 5000)) << playsOwnSound (*first);
         EXPECT_FALSE (c.storeLeaveOwed());
@@ -473,11 +474,9 @@ TEST_F (StorePreviewMode, LateDownloadsAreDroppedAndTheCabinetComesBack)
     c.editStoreSelectedCabinet ([&] (auto& edited) { edited.name = "Box #2"; });
     auto download = [&] (const juce::String& name)
     {
-        c.previewDownloadThread()->setDownloadToMemory (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
-                                                                   + juce::URL::addEscapeChars (name, false)
-                                                                   + ".kscab"),
-                                                        name, &c.previewPackage());
-        c.previewDownloadThread()->startDownload();
+        c.startPreviewDownload (juce::URL (cabinetDataURL.get() + "qrl_preview_cabinets/"
+                                           + juce::URL::addEscapeChars (name, false) + ".kscab"),
+                                name);
         ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.previewDownloadThread()->isThreadRunning(); }, 10000));
         rx310test::pumpFor (50);
     };

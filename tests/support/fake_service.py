@@ -18,7 +18,8 @@ password}): iul answers "true" or "false"; clp answers "OK", "black" for a
 login listed in <docroot>/account/black.json, or "Wrong password".
 <docroot>/api/<opt>.delay holds seconds to wait before any api answer;
 while <docroot>/api/<opt>.hold exists (at most 30 s) the answer waits too, so a
-test can keep a window up until it has seen it.
+test can keep a window up until it has seen it. Any other file answers
+<file>.delay seconds late when that file exists.
 
 The rating request opt=vote (login, pwdR, val 1..5, id) is answered from
 <docroot>/api/vote when that file exists; otherwise it checks the log-in as
@@ -148,6 +149,12 @@ class Handler(BaseHTTPRequestHandler):
         if not target.startswith(DOCROOT + os.sep) or not os.path.isfile(target) or "~404" in modes:
             self.send_body(404, b"not found")
             return
+        file_delay = target + ".delay"
+        if os.path.isfile(file_delay):
+            try:
+                time.sleep(float(open(file_delay).read().strip() or "0"))
+            except ValueError:
+                pass
         with open(target, "rb") as f:
             body = f.read()
 

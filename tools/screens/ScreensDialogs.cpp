@@ -378,3 +378,15 @@ RX310_SCREEN (close - question)
         if (auto w = dialogs->createQuestionWindow (MainComponent::changeQuestionText (writes), true))
             shot.save (*w, "dialog-change-question-" + juce::String (name));
 }
+
+// The question when a Lumo's own cabinet did not get back as it left the
+// store, at a close and at a device change.
+RX310_SCREEN (store - cabinet - question)
+{
+    const auto dialogs = createProgramDialogs();
+    for (const bool closing : { true, false })
+        if (auto w = dialogs->createQuestionWindow (
+                MainComponent::storeCabinetQuestionText ("Brevion Lumo - Studio A", "Ardent's 412 Vintage", closing),
+                true))
+            shot.save (*w, juce::String ("dialog-store-cabinet-question-") + (closing ? "close" : "change"));
+}

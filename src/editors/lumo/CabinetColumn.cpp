@@ -985,8 +985,7 @@ void CabinetColumn::startPreview (const CabinetEntry& entry)
     // The cover stays until the download ends.
     navigator().coverPage();
     mPreviewRequested = entry.name;
-    thread->setDownloadToMemory (juce::URL (address), entry.name, &mController->previewPackage());
-    thread->startDownload();
+    mController->startPreviewDownload (juce::URL (address), entry.name);
     mWaitLabel.setText (connectingText, juce::dontSendNotification);
     mWaitLabel.setVisible (true);
 }

@@ -51,6 +51,11 @@
 // RX310_SIMULATED_REPLY_MS, a number of milliseconds, makes the device answer
 // every report that much later, as over a slow link (at 6 a Lumo cabinet's
 // transfer lasts about 20 seconds).
+// The signal USR2 unplugs the unit the program has selected and plugs it back
+// RX310_SIMULATED_AWAY_MS later (2000 by default), as a cable pulled for a
+// moment. With two units, each one's transfers are told with its serial, and
+// at the end of the program each one's store flag, sources and current
+// cabinet and impulse (with RX310_SIMULATED_REPORTS=1).
 #include "app/BrevionRemoteApplication.h"
 #include "controller/MainTraitement.h"
 #include "model/DeviceTypes.h"
@@ -84,8 +89,10 @@ constexpr int keptValues = 100;
 // How long a "slowmemory" device takes to store a transfer.
 constexpr juce::uint32 slowMemoryMs = 3000;
 
-// Set by the signal, taken on the message thread.
+// Set by the signals, taken on the message thread.
 std::atomic<bool> programButtonPressed { false };
+std::atomic<bool> cablePulled { false };
+constexpr int defaultAwayMs = 2000;
 
 namespace
 {
@@ -313,10 +320,12 @@ public:
         (*mPlatform)->add (mDevice);
         if (const char* cabinets = std::getenv ("RX310_SIMULATED_CABINETS"))
             writeComputerCabinets (juce::StringArray::fromTokens (cabinets, ",", ""));
-        if (const char* transfers = std::getenv ("RX310_SIMULATED_TRANSFERS");
-            transfers != nullptr && juce::String (transfers) == "1")
+        const char* transfers = std::getenv ("RX310_SIMULATED_TRANSFERS");
+        const bool printTransfers = transfers != nullptr && juce::String (transfers) == "1";
+        if (printTransfers)
         {
             mTransferReport.device = mDevice;
+            mTransferReport.label = unitLabel;
             mTransferReport.startTimer (200);
         }
         if (twoUnits)
@@ -328,7 +337,19 @@ public:
                 mSecond->setReportObserver ([label = " " + mSecond->config().serial] (const USBReport& report)
                                             { printReport (report, label); });
             (*mPlatform)->add (mSecond);
+            if (printTransfers)
+            {
+                mSecondTransferReport.device = mSecond;
+                mSecondTransferReport.label = " 5C000001";
+                mSecondTransferReport.startTimer (200);
+            }
         }
+        mPrintEnd = printReports && twoUnits;
+        std::signal (SIGUSR2, [] (int) { cablePulled = true; });
+        const char* awayMs = std::getenv ("RX310_SIMULATED_AWAY_MS");
+        mCable.awayMs = awayMs != nullptr ? juce::String (awayMs).getIntValue() : defaultAwayMs;
+        mCable.units = { mDevice, mSecond };
+        mCable.startTimer (100);
         BrevionRemoteApplication::initialise (commandLine);
         if (const char* every = std::getenv ("RX310_SIMULATED_CATALOGUE_RUNS"))
             mCatalogueRuns.startTimer (juce::jmax (1, juce::String (every).getIntValue()) * 1000);
@@ -345,10 +366,15 @@ public:
         mFaultEnd.device.reset();
         mSlowMemory.stopTimer();
         mSlowMemory.device.reset();
-        if (mTransferReport.device != nullptr)
-            mTransferReport.timerCallback();
-        mTransferReport.stopTimer();
-        mTransferReport.device.reset();
+        mCable.stopTimer();
+        mCable.units.clear();
+        for (auto* report : { &mTransferReport, &mSecondTransferReport })
+        {
+            if (report->device != nullptr)
+                report->timerCallback();
+            report->stopTimer();
+            report->device.reset();
+        }
         BrevionRemoteApplication::shutdown();
         if (mKeptSound != juce::File())
         {
@@ -358,7 +384,11 @@ public:
             values.add (juce::String (mDevice->mode()));
             mKeptSound.replaceWithText (values.joinIntoString (" "));
         }
+        if (mPrintEnd)
+            for (const auto& unit : { mDevice, mSecond })
+                printEndState (*unit);
         mDevice.reset();
+        mSecond.reset();
         mPlatform.reset();
     }
 
@@ -391,6 +421,61 @@ private:
                      bytes.joinIntoString (", ").toRawUTF8());
         std::fflush (stdout);
     }
+
+    // What a unit plays as the program ends.
+    static void printEndState (const rx310test::SimulatedDevice& unit)
+    {
+        const auto nameOf = [] (const std::vector<uint8_t>& image)
+        {
+            constexpr size_t nameAt = 2, nameBytes = 58;
+            juce::String name;
+            for (size_t i = nameAt; i < juce::jmin (image.size(), nameAt + nameBytes) && image[i] != 0; ++i)
+                name += juce::String::charToString ((juce::juce_wchar) image[i]);
+            return name;
+        };
+        const bool rxFamily = isRXFamily (unit.config().type);
+        juce::String sources = rxFamily ? "channel A source " + juce::String (unit.parameter (rx::SimuMode))
+                                              + ", channel B source "
+                                              + juce::String (unit.parameter (rx::entryOf (rx::SimuMode, 1)))
+                                        : "source " + juce::String (unit.parameter (lumoparam::SimuMode));
+        std::printf ("simulated device %s: at the end: store flag %d, %s, current cabinet \"%s\", current impulse "
+                     "\"%s\"\n",
+                     unit.config().serial.toRawUTF8(), unit.inStoreMode() ? 1 : 0, sources.toRawUTF8(),
+                     nameOf (unit.currentCabinetImage()).toRawUTF8(), nameOf (unit.currentImpulseImage()).toRawUTF8());
+        std::fflush (stdout);
+    }
+
+    // The cable of the unit the program has selected pulled for a moment,
+    // asked for by the signal.
+    struct Cable : juce::Timer
+    {
+        std::vector<std::shared_ptr<rx310test::SimulatedDevice>> units;
+        int awayMs = defaultAwayMs;
+        std::shared_ptr<rx310test::SimulatedDevice> away;
+        juce::uint32 pulledAt = 0;
+        void timerCallback() override
+        {
+            if (away != nullptr && juce::Time::getMillisecondCounter() - pulledAt >= (juce::uint32) awayMs)
+            {
+                away->replug();
+                std::printf ("simulated device %s: plugged back\n", away->config().serial.toRawUTF8());
+                std::fflush (stdout);
+                away.reset();
+            }
+            auto* controller = MainTraitement::getInstance();
+            if (away != nullptr || ! cablePulled.exchange (false) || controller == nullptr)
+                return;
+            for (const auto& unit : units)
+                if (unit != nullptr && unit->config().serial == controller->serialNumber())
+                    away = unit;
+            if (away == nullptr)
+                return;
+            away->unplug();
+            pulledAt = juce::Time::getMillisecondCounter();
+            std::printf ("simulated device %s: unplugged\n", away->config().serial.toRawUTF8());
+            std::fflush (stdout);
+        }
+    };
 
     struct CatalogueRuns : juce::Timer
     {
@@ -511,6 +596,7 @@ private:
     struct TransferReport : juce::Timer
     {
         std::shared_ptr<rx310test::SimulatedDevice> device;
+        juce::String label;
         size_t told = 0;
         int refusalsTold = 0;
         // A cabinet's or impulse's name as its image carries it, byte for
@@ -533,13 +619,14 @@ private:
             while (told < records.size() && (records[told].complete || records[told].error.isNotEmpty()))
             {
                 const auto& r = records[told++];
-                std::printf ("simulated device: transfer kind %d A %d B %d size %d%s, %s\n", r.kind, r.headerA,
-                             r.headerB, r.size, imageName (r).toRawUTF8(),
+                std::printf ("simulated device%s: transfer kind %d A %d B %d size %d%s, %s\n", label.toRawUTF8(),
+                             r.kind, r.headerA, r.headerB, r.size, imageName (r).toRawUTF8(),
                              r.error.isEmpty() ? "taken whole" : ("not taken: " + r.error).toRawUTF8());
             }
             const auto refused = device->refusedReports();
             for (; refusalsTold < refused.size(); ++refusalsTold)
-                std::printf ("simulated device: report refused: %s\n", refused[refusalsTold].toRawUTF8());
+                std::printf ("simulated device%s: report refused: %s\n", label.toRawUTF8(),
+                             refused[refusalsTold].toRawUTF8());
             std::fflush (stdout);
         }
     };
@@ -553,7 +640,9 @@ private:
     SlowMemory mSlowMemory;
     FirmwareCut mFirmwareCut;
     ProgramButton mProgramButton;
-    TransferReport mTransferReport;
+    TransferReport mTransferReport, mSecondTransferReport;
+    Cable mCable;
+    bool mPrintEnd = false;
 };
 
 int main (int argc, char* argv[])
