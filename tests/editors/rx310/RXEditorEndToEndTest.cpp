@@ -772,7 +772,17 @@ TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
     std::sort (sent.begin(), sent.end());
     EXPECT_EQ (sent, channelBChangeOnly (*run.device));
     EXPECT_TRUE (mic->hasKeyboardFocus (false));
-    EXPECT_EQ (mic->getSelectedId(), chosen);
+    // Channel B shows its own microphone; back on A the list shows the one it
+    // held, no step of the arrows in between.
+    user.press (juce::KeyPress (juce::KeyPress::leftKey));
+    EXPECT_TRUE (rx310test::pumpUntil (
+        [&]
+        {
+            view.timerCallback (0);
+            return ! view.isChannelBShown() && mic->getSelectedId() == chosen;
+        },
+        5000))
+        << mic->getSelectedId();
 }
 
 // A page shown by a menu takes the keyboard: the system gives the window its

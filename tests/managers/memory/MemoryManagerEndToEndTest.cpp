@@ -559,6 +559,16 @@ TEST_P (MemoryManagerEndToEnd, AReplaceErasesNothingForAFileThatNoLongerReads)
         juce::File bad, good;
         if (row.table == 0)
         {
+            // The page follows the folder: the file an earlier row put back is listed again.
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    for (const auto& item : page->getLocalList()->mItems)
+                        if (item.mName == "Blue 2x12")
+                            return true;
+                    return false;
+                },
+                5000));
             for (const auto& item : page->getLocalList()->mItems)
                 (item.mName == "Blue 2x12" ? bad : good) = item.mFile;
         }
