@@ -83,7 +83,9 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
     mNameEditor->setFont (mTextFont);
     dialogparts::lightEditor (*mNameEditor);
     mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
-    mNameEditor->setBounds (200, 130, contentWidth - 400, 20);
+    // Tall enough for the font under the field's top margin: capitals and
+    // descenders show whole.
+    mNameEditor->setBounds (200, 127, contentWidth - 400, 26);
     mNameEditor->setText (nothingHeld ? juce::String() : proposalOrNothing (makeUniqueName (fileName)), false);
     mNameEditor->addListener (this);
     mContentArea->addAndMakeVisible (*mNameEditor);
