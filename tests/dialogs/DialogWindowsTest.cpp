@@ -462,12 +462,24 @@ TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     EXPECT_FALSE (clash.mYesButton->isEnabled());
 }
 
-// The name field shows a name whole, its capitals and descenders clear of
-// its edges.
-TEST (RenameWindow, TheNameFieldShowsItsTextWhole)
+// The message names a file as long as the device keeps, each line whole
+// and apart from the next, clear of the label's edges; the name field shows
+// its text whole, capitals and descenders clear of its edges.
+TEST (RenameWindow, TheMessageAndTheNameFieldShowTheirTextsWhole)
 {
     juce::String name;
-    RenameWindow window ("Marsh", &name, { "Marsh" }, 58);
+    const juce::String longName ("Big studio room, far pair of ribbons behind an open back");
+    RenameWindow window (longName, &name, { longName }, 57);
+    auto& message = *window.mMessageLabel;
+    const auto text = message.getText();
+    const auto lines = rx310test::inkRuns (
+        message, [&message] (const juce::String& t) { message.setText (t, juce::dontSendNotification); }, text);
+    message.setText (text, juce::dontSendNotification);
+    ASSERT_GE (lines.size(), 3u);
+    EXPECT_GT (lines.front().top, 0);
+    EXPECT_LT (lines.back().bottom, message.getHeight());
+    for (const auto& line : lines)
+        EXPECT_LT (line.height(), 18 * 1.4) << "lines run together";
     auto& field = *window.mNameEditor;
     const auto runs = rx310test::inkRunsOfBox (field, "Gypsy Lady");
     ASSERT_EQ (runs.size(), 1u);
