@@ -46,6 +46,16 @@ LayoutRow lumo (const char* name, RowKind kind, const char* key = nullptr, int d
     return editorRow (name, kind, lumolayout::find (key), key, dx);
 }
 
+// A Lumo list box, within the room the editor's row leaves it.
+LayoutRow lumoBox (const char* name)
+{
+    auto row = lumo (name, K::box);
+    const auto* editor = lumolayout::find (name);
+    row.roomTop = editor->roomTop;
+    row.roomBottom = editor->roomBottom;
+    return row;
+}
+
 LayoutRow lumoColumn (const char* name, RowKind kind, const char* key = nullptr)
 {
     key = key != nullptr ? key : name;
@@ -156,13 +166,13 @@ const std::vector<LayoutRow>& lumoSoundRows()
         // the section's title (84 to 100) readable.
         { "power amp cover", K::plain, 267, 102, 151, 594 },
         lumo ("presence cover", K::plain, "Presence Cover"),
-        lumo ("Power Amp Models", K::plain),
+        lumoBox ("Power Amp Models"),
         lumo ("Arrows", K::picture, "Power Amp Arrow <"),
         lumo ("Arrows", K::picture, "Power Amp Arrow >"),
         lumo ("pwAmpMenuComponent", K::plain),
         lumo ("Miking OnOff", K::picture),
         // Two pixels narrower than the cabinet column's box.
-        { "Mic Box", K::plain, 450, 648, 160, 22 },
+        { "Mic Box", K::box, 450, 648, 160, 22 },
         lumoColumn ("Arrows", K::picture, "Mic <"),
         lumoColumn ("Arrows", K::picture, "Mic >"),
         lumoColumn ("cabMenuComponent", K::plain),
@@ -199,9 +209,10 @@ const std::vector<LayoutRow>& rxSoundRows()
         rx ("Power Amp Pentode Switch", K::picture),
         { "power amp cover", K::plain, 268, 102, 106, 594 },
         rx ("presence cover", K::plain, "amplifier cover 2"),
-        rx ("Power Amp Models", K::plain),
+        rx ("Power Amp Models", K::box),
         withFont (rx ("Cab Preview Label", K::label), kCabNameBoxFont),
-        rx ("Mic Box", K::plain),
+        // On the lower edge of the cabinet and microphone frame, as in the editor.
+        rx ("Mic Box", K::boxOnEdge),
         rx ("Compare", K::picture),
         rx ("Arrows", K::picture, "Arrows 0"),
         rx ("Arrows", K::picture, "Arrows 1"),

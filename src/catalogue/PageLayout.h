@@ -13,12 +13,13 @@ namespace catalogue
 {
 enum class RowKind
 {
-    plain,   // x, y, w, h
-    box,     // a one-line box kept readable at the small size
-    knob,    // bounds; text box textW x textH at textY, font height
-    label,   // bounds and font height
-    text,    // a text editor: bounds and font height
-    picture, // position; size of the component's picture
+    plain,     // x, y, w, h
+    box,       // a one-line box kept readable at the small size
+    boxOnEdge, // the same on the lower edge of its frame: it grows upwards only
+    knob,      // bounds; text box textW x textH at textY, font height
+    label,     // bounds and font height
+    text,      // a text editor: bounds and font height
+    picture,   // position; size of the component's picture
     meter,
     positioner
 };
@@ -30,6 +31,8 @@ struct LayoutRow
     RowKind kind;
     int x, y, w, h;
     int textW = 0, textH = 0, textY = 0, font = 0;
+    // A box's room between its neighbours, as the editor's row gives it.
+    int roomTop = 0, roomBottom = 0;
 };
 
 // The catalogue's children, and the sound controls beside it, of each family.

@@ -58,7 +58,13 @@ void placeRows (juce::Component& page, const std::vector<LayoutRow>& rows, Resiz
         case RowKind::positioner:
             editor.setMicPositionerBoundsScaled (static_cast<MicPositioner*> (c), x, row.y, row.w, row.h);
             break;
-        case RowKind::box: editor.setBoxBoundsScaled (c, x, row.y, row.w, row.h); break;
+        case RowKind::box:
+            editor.setBoxBoundsScaled (c, x, row.y, row.w, row.h, ResizableEditor::BoxGrowth::aboutCentre,
+                                       { row.roomTop, row.roomBottom });
+            break;
+        case RowKind::boxOnEdge:
+            editor.setBoxBoundsScaled (c, x, row.y, row.w, row.h, ResizableEditor::BoxGrowth::upwards);
+            break;
         case RowKind::plain: editor.setBoundsScaled (c, x, row.y, row.w, row.h); break;
         }
     }

@@ -115,14 +115,14 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
                                           juce::Justification::centred, { 0, 20, w, 25 });
     mDescriptionLabel = dialogparts::makeLabel (*mContentArea, "Description",
                                                 "Please enter your e-mail and password to access the vendory",
-                                                mTextFont, juce::Justification::topLeft, { 60, 72, w - 120, 160 });
+                                                mTextFont, juce::Justification::topLeft, { 60, 56, w - 120, 160 });
     mDescriptionLabel->setMinimumHorizontalScale (1.0f);
     mLoginLabel = dialogparts::makeLabel (*mContentArea, "Login Label", "E-mail", mTextFont,
-                                          juce::Justification::topLeft, { 60, 117, w - 10, 80 });
+                                          juce::Justification::topLeft, { 60, 101, w - 10, 80 });
 
     const auto makeEditor = [this] (const juce::String& name, juce::Rectangle<int> bounds, juce::juce_wchar pw)
     { return dialogparts::makeEditor (*mContentArea, name, bounds, pw, mTextFont, this); };
-    mLoginEditor = makeEditor ("Login Text Editor", { 150, 115, 220, 24 }, 0);
+    mLoginEditor = makeEditor ("Login Text Editor", { 150, 99, 220, 24 }, 0);
     const auto login = gUserLogin.get();
     if (login.isNotEmpty())
     {
@@ -133,7 +133,7 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
 
     mHelpButton = std::make_unique<juce::ImageButton> ("Help Button");
     mHelpButton->setImages (false, true, true, mHelpIcon, 1.0f, {}, mHelpIcon, 1.0f, {}, mHelpIcon, 1.0f, {}, 0.0f);
-    mHelpButton->setBounds (500, 115, 24, 24);
+    mHelpButton->setBounds (500, 99, 24, 24);
     mHelpButton->setWantsKeyboardFocus (false);
     mHelpButton->setTooltip ("You need to be logged in and have an active connection to access the Kestrune Vendory. "
                              "You will be able to test and choose the cabinets you like for your Brevion device.");
@@ -141,13 +141,14 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
 
     // The caption ends before its field, condensed a little when the face is wide.
     mPasswordLabel = dialogparts::makeLabel (*mContentArea, "Password Label", "Password", mTextFont,
-                                             juce::Justification::topLeft, { 60, 147, 90, 24 });
+                                             juce::Justification::topLeft, { 60, 131, 90, 24 });
     mPasswordLabel->setMinimumHorizontalScale (0.8f);
-    mPasswordEditor = makeEditor ("Password Text Editor", { 150, 145, 220, 24 }, (juce::juce_wchar) 0x25cf);
-    // Under the fields from the captions' edge, clear of the link: the
-    // sign-in's longer texts read whole there, and a longer reply scrolls.
+    mPasswordEditor = makeEditor ("Password Text Editor", { 150, 129, 220, 24 }, (juce::juce_wchar) 0x25cf);
+    // Under the fields from the captions' edge down to the buttons: the
+    // sign-in's texts of up to four lines read whole there at the window's
+    // font, lines apart, and a longer reply scrolls.
     mErrorLabel = dialogparts::makeMessageLabel (*mContentArea, "Error label", {}, mTextFont,
-                                                 juce::Justification::topLeft, { 60, 175, 490, 54 });
+                                                 juce::Justification::topLeft, { 60, 159, 490, 103 });
     mErrorLabel->setColour (juce::Label::textColourId, juce::Colours::red);
 
     mForgotPasswordLink = std::make_unique<juce::HyperlinkButton> (
@@ -155,7 +156,8 @@ VendoryLoginWindow::VendoryLoginWindow (AccountCheck check, std::shared_ptr<Acco
     mForgotPasswordLink->setTooltip ({});
     mForgotPasswordLink->setColour (juce::HyperlinkButton::textColourId, juce::Colours::black);
     mForgotPasswordLink->setFont (hyperlinkFont (mTextFont.withHeight (18.0f)), false, juce::Justification::topLeft);
-    mForgotPasswordLink->setBounds (60, 230, 180, 26);
+    // Beside the password it is for, leaving the room under the fields to the replies.
+    mForgotPasswordLink->setBounds (380, 129, 180, 26);
     mForgotPasswordLink->changeWidthToFitText();
     dialogparts::leaveReturnToShortcut (*mForgotPasswordLink);
     mContentArea->addAndMakeVisible (*mForgotPasswordLink);

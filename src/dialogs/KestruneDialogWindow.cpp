@@ -10,6 +10,7 @@
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/ScreenPlacement.h"
 
+#include <cmath>
 #include <functional>
 #include <mutex>
 
@@ -342,6 +343,40 @@ void KestruneDialogWindow::parentHierarchyChanged()
             self->setVisible (true);
             self->toFront (self->isCurrentlyModal (false));
         });
+}
+
+void KestruneDialogWindow::giveMessageRoom (juce::Label& message, std::initializer_list<juce::Component*> buttons)
+{
+    // Inside the area's side margins, a gap above the buttons; the window
+    // grows by at most mostGrowth, keeping it on a small screen.
+    constexpr int sideMargin = 30, gapAboveButtons = 8, mostGrowth = 160;
+    const auto text = message.getText().removeCharacters ("\t");
+    const auto needs = [&] (int width)
+    {
+        const auto inside = message.getBorderSize().subtractedFrom (juce::Rectangle<int> (width, 0));
+        return (int) std::ceil (MessageTextLabel::textHeight (text, mTextFont, (float) inside.getWidth(),
+                                                              MessageTextLabel::roomyLeading))
+               + message.getBorderSize().getTopAndBottom();
+    };
+    auto box = message.getBounds();
+    if (needs (box.getWidth()) <= box.getHeight())
+        return;
+    int buttonsTop = areaHeight;
+    for (auto* button : buttons)
+        if (button != nullptr)
+            buttonsTop = juce::jmin (buttonsTop, button->getY());
+    box = box.withLeft (sideMargin).withRight (contentWidth - sideMargin).withBottom (buttonsTop - gapAboveButtons);
+    const int extra = juce::jlimit (0, mostGrowth, needs (box.getWidth()) - box.getHeight());
+    message.setBounds (box.withHeight (box.getHeight() + extra));
+    if (extra == 0)
+        return;
+    for (auto* button : buttons)
+        if (button != nullptr)
+            button->setTopLeftPosition (button->getX(), button->getY() + extra);
+    if (auto* content = getContentComponent())
+        content->setSize (contentWidth, contentHeight + extra);
+    mContentArea->setSize (contentWidth, areaHeight + extra);
+    mBottomBar->setTopLeftPosition (0, contentHeight + extra - bottomBarHeight);
 }
 
 void KestruneDialogWindow::setWaitCursor (bool wait)

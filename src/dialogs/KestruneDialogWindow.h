@@ -53,6 +53,12 @@ public:
     static void colourButton (juce::Button& button);
 
 protected:
+    // A message longer than its box at the windows' text font, lines apart:
+    // the box takes the area's width and the room down to the buttons (a gap
+    // above them), then, if that is not enough, the white area grows (to a
+    // bound) and the buttons move down with it, rather than the text shrink.
+    void giveMessageRoom (juce::Label& message, std::initializer_list<juce::Component*> buttons);
+
     juce::Image mHelpIcon;
     juce::Font mTitleFont, mTextFont, mHelpBarFont;
 

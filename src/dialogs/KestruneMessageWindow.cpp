@@ -104,6 +104,11 @@ void KestruneMessageWindow::addLabel (const juce::String& name, const juce::Stri
                                           { 206, 210, 200, 20 });
 }
 
+void KestruneMessageWindow::giveMessageRoomAboveButtons()
+{
+    giveMessageRoom (*mMessageLabel, { mOkButton.get(), mLeftButton.get(), mMiddleButton.get(), mRightButton.get() });
+}
+
 void KestruneMessageWindow::setTitleText (const juce::String& text)
 {
     mTitleLabel->setText (text, juce::dontSendNotification);

@@ -23,6 +23,9 @@ public:
     void endProgress (const juce::String& buttonText);
     void addTextEditor (const juce::String& name, const juce::String& text);
     void addLabel (const juce::String& name, const juce::String& text);
+    // Only buttons under the message: a long one takes the room down to
+    // them, the window growing if need be, rather than shrink.
+    void giveMessageRoomAboveButtons();
     void setTitleText (const juce::String& text);
     void setMessageText (const juce::String& text);
 

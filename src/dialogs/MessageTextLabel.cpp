@@ -3,10 +3,9 @@
 namespace
 {
 constexpr float fontStep = 0.5f;
-// Room between lines, as a share of the font height: descenders stay clear
-// of the capitals below. A text that would otherwise be drawn smaller to fit
-// has its lines closer first.
-constexpr float roomyLeading = 0.25f;
+// A text that would otherwise be drawn smaller to fit has its lines closer
+// first (roomyLeading, then closeLeading).
+constexpr float roomyLeading = MessageTextLabel::roomyLeading;
 // A justified line's spaces grow by at most this share of the font height; a
 // line that would need more is left as it is rather than full of gaps.
 constexpr float mostGrowthPerSpace = 0.25f;

@@ -15,6 +15,8 @@ public:
     static constexpr float minimumHeight = 12.0f;
     // The least room between lines, as a share of the font height.
     static constexpr float closeLeading = 0.12f;
+    // The room a text that fits gets: descenders stay clear of the capitals below.
+    static constexpr float roomyLeading = 0.25f;
 
     explicit MessageTextLabel (const juce::String& name);
 

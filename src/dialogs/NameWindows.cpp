@@ -74,22 +74,26 @@ RenameWindow::RenameWindow (const juce::String& fileName, juce::String* resultNa
     const auto message = nothingHeld ? unheldMessage (fileName)
                                      : "A Brevion user impulse has already this name.\nTo proceed, the file \""
                                            + fileName + "\" needs to be renamed.";
-    mMessageLabel = dialogparts::makeLabel (*mContentArea, "label 1", message, mTextFont, juce::Justification::centred,
-                                            { 50, 60, contentWidth - 100, 60 });
-    mMessageLabel->setMinimumHorizontalScale (1.0f);
+    // Four lines at the window's font for a file name as long as the device
+    // keeps, whole from the title down to the field; a longer one scrolls.
+    mMessageLabel = dialogparts::makeMessageLabel (*mContentArea, "label 1", message, mTextFont,
+                                                   juce::Justification::centred, { 30, 52, contentWidth - 60, 98 });
 
     mNameEditor = std::make_unique<juce::TextEditor> ("target editor");
     setUpNameEditor (*mNameEditor);
     mNameEditor->setFont (mTextFont);
     dialogparts::lightEditor (*mNameEditor);
     mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
-    mNameEditor->setBounds (200, 130, contentWidth - 400, 20);
+    // Tall enough for the font under the field's top margin (capitals and
+    // descenders show whole), and wide enough for a name as long as the
+    // device keeps.
+    mNameEditor->setBounds (30, 156, contentWidth - 60, 26);
     mNameEditor->setText (nothingHeld ? juce::String() : proposalOrNothing (makeUniqueName (fileName)), false);
     mNameEditor->addListener (this);
     mContentArea->addAndMakeVisible (*mNameEditor);
 
     mConfirmLabel = dialogparts::makeLabel (*mContentArea, "confirm label", {}, mTextFont, juce::Justification::centred,
-                                            { 50, 170, contentWidth - 100, 40 });
+                                            { 50, 192, contentWidth - 100, 40 });
     mConfirmLabel->setMinimumHorizontalScale (1.0f);
     mNoButton = dialogparts::makeButton (*mContentArea, "No", { 130, 270, 100, 24 }, this, false);
     mNoButton->addShortcut (juce::KeyPress (juce::KeyPress::escapeKey));

@@ -467,6 +467,10 @@ std::unique_ptr<KestruneMessageWindow> makeMessageWindow (const MessageRequest& 
     place (window.mExtraLabel.get(), request.labelBounds);
     place (window.mTextEditor.get(), request.editorBounds);
     place (window.mDontShowAgainToggle.get(), request.toggleBounds);
+    const bool onlyButtons = request.comboItems.isEmpty() && ! request.textEditor && request.extraLabel.isEmpty()
+                             && ! request.dontShowAgainToggle && request.messageBounds.isEmpty();
+    if (onlyButtons)
+        window.giveMessageRoomAboveButtons();
     return built;
 }
 

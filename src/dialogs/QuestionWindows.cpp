@@ -45,6 +45,7 @@ void KestruneYesNoMessageWindow::letMessageRunToButtons()
     const auto box = mMessageLabel->getBounds();
     mMessageLabel->setBounds (box.withBottom (mLeftButton->getY() - messageGapAboveButtons));
     mMessageLabel->setJustificationType (juce::Justification::centredTop);
+    giveMessageRoom (*mMessageLabel, { mLeftButton.get(), mRightButton.get() });
 }
 
 void KestruneYesNoMessageWindow::buttonClicked (juce::Button* button)

@@ -12,7 +12,8 @@ public:
     ~KestruneYesNoMessageWindow() override;
     void buttonClicked (juce::Button* button) override;
     // A message of many lines: it runs from under the title down to the
-    // buttons rather than shrink into the usual box.
+    // buttons, and the window grows when that is not room enough, rather
+    // than the text shrinking into the usual box.
     void letMessageRunToButtons();
 
     std::unique_ptr<juce::Label> mTitleLabel, mMessageLabel;

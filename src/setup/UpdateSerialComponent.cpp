@@ -151,7 +151,7 @@ UpdateSerialComponent::UpdateSerialComponent (int expectedIndex, std::function<F
         mCBDay->addItem (juce::String (d), d);
     for (int i = 1; i <= 255; ++i)
         mCBIndex->addItem (juce::String (i), i);
-    const int thisYear = juce::Time::getCurrentTime().getYear();
+    const int thisYear = juce::Time (mClock()).getYear();
     for (int y = firstYear; y <= thisYear + 1; ++y)
         mCBYear->addItem (juce::String (y), y - (firstYear - 1));
 
@@ -207,7 +207,8 @@ void UpdateSerialComponent::enterAutomaticMode()
     for (auto* b : { mCBDevice.get(), mCBDay.get(), mCBMonth.get(), mCBYear.get(), mCBIndex.get() })
         b->setEnabled (false);
     mSerialEditor->setEnabled (false);
-    const auto now = juce::Time::getCurrentTime();
+    // Today by the window's clock.
+    const juce::Time now (mClock());
     mCBDevice->setSelectedId (mFacts().deviceType, juce::dontSendNotification);
     mCBDay->setSelectedId (now.getDayOfMonth(), juce::dontSendNotification);
     mCBMonth->setSelectedId (now.getMonth() + 1, juce::dontSendNotification);

@@ -42,7 +42,8 @@ public:
     };
 
     explicit UpdateSerialComponent (int expectedIndex);
-    // For tests: facts, the serial sender and the clock come from the caller.
+    // For tests: facts, the serial sender and the clock (milliseconds, which
+    // also gives today's date) come from the caller.
     UpdateSerialComponent (int expectedIndex, std::function<Facts()> facts,
                            std::function<void (const juce::String&)> sendSerial, std::function<juce::int64()> clock);
     ~UpdateSerialComponent() override;

@@ -1386,12 +1386,17 @@ TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
                             child = c;
                     ASSERT_NE (child, nullptr) << row.name;
                     EXPECT_EQ (child->getX(), ResizableEditor::scaleValue (row.x - left, scale)) << row.name;
-                    // A box kept readable grows about its centre.
+                    // A box kept readable grows about its centre, or upwards
+                    // from the edge of its frame.
                     if (row.kind == RowKind::box)
                         EXPECT_NEAR (child->getBounds().getCentreY(),
                                      ResizableEditor::scaleValue (row.y, scale)
                                          + ResizableEditor::scaleValue (row.h, scale) / 2,
                                      1)
+                            << row.name;
+                    else if (row.kind == RowKind::boxOnEdge)
+                        EXPECT_EQ (child->getBottom(), ResizableEditor::scaleValue (row.y, scale)
+                                                           + ResizableEditor::scaleValue (row.h, scale))
                             << row.name;
                     else
                         EXPECT_EQ (child->getY(), ResizableEditor::scaleValue (row.y, scale)) << row.name;

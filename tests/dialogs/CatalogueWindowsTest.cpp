@@ -1,7 +1,9 @@
 #include "DialogTestSupport.h"
 
 #include "controller/MainTraitement.h"
+#include "dialogs/AccountSignIn.h"
 #include "dialogs/CatalogueWindows.h"
+#include "dialogs/MessageTextLabel.h"
 #include "online/InternetInfosThread.h"
 #include "support/ControllerFixture.h"
 #include "support/StateSteps.h"
@@ -112,6 +114,32 @@ TEST_F (CatalogueLogin, AcceptedStoresThePassword)
     EXPECT_EQ (requests.load(), 1);
     EXPECT_EQ (gUserPassword.get(), "secret");
     EXPECT_EQ (controller().accountForm().Password, "secret");
+}
+
+// What the log-in says under its fields reads at the window's text size,
+// its lines apart, above the buttons.
+TEST_F (CatalogueLogin, ItsRepliesReadAtTheWindowsTextSize)
+{
+    VendoryLoginWindow window (check (3));
+    auto* label = dynamic_cast<MessageTextLabel*> (window.mErrorLabel.get());
+    ASSERT_NE (label, nullptr);
+    const float textSize = window.mDescriptionLabel->getFont().getHeight();
+    for (const auto& text :
+         { VendoryLoginWindow::signedInOfflineText(), AccountSignIn::unreachableText (VendoryLoginWindow::retryButton),
+           juce::String (VendoryLoginWindow::refusedText) })
+    {
+        label->setText (text, juce::dontSendNotification);
+        SCOPED_TRACE (text);
+        EXPECT_FALSE (label->isScrolling());
+        EXPECT_EQ (label->getFont().getHeight(), textSize);
+        const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat();
+        EXPECT_LE (
+            MessageTextLabel::textHeight (text, label->getFont(), area.getWidth(), MessageTextLabel::roomyLeading),
+            area.getHeight());
+    }
+    EXPECT_GT (window.mErrorLabel->getY(), window.mPasswordEditor->getBottom());
+    EXPECT_LT (window.mErrorLabel->getBottom(), window.mLoginButton->getY());
+    EXPECT_FALSE (window.mErrorLabel->getBounds().intersects (window.mForgotPasswordLink->getBounds()));
 }
 
 TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)

@@ -1,10 +1,12 @@
 #include "DialogTestSupport.h"
 
 #include "dialogs/DialogLinks.h"
+#include "dialogs/DialogRunner.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/MessageTextLabel.h"
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
+#include "support/TextLines.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
 using namespace dialogtest;
@@ -262,6 +264,55 @@ TEST (MessageWindow, LinesStandApartAndJustifiedGapsStaySmall)
     }
 }
 
+// A message of many lines with only buttons under it (a refusal naming
+// several files, the close question over two writes) keeps the window's
+// text size with its lines apart: its box runs down to the buttons and the
+// window grows for the rest, buttons and help bar moving down with it. A
+// short message leaves the window as it is.
+TEST (MessageWindow, ALongMessageAboveButtonsKeepsItsSizeAndItsLinesApart)
+{
+    const auto paragraph = juce::String ("Clean Lead.brp: This name cannot be stored in the device: a preset name "
+                                         "keeps only Latin letters, digits and blanks. Nothing was sent.\n");
+    const auto longText = juce::String::repeatedString (paragraph, 4);
+    dialogs::MessageRequest request;
+    request.windowName = request.title = "Preset Manager";
+    request.message = longText;
+    const auto message = dialogs::makeMessageWindow (request);
+    KestruneYesNoMessageWindowLongButtons question ("w", "Your Brevion is being written to", longText, "Keep open",
+                                                    "Close anyway");
+    question.letMessageRunToButtons();
+    const std::pair<KestruneDialogWindow*, std::pair<juce::Label*, juce::Button*>> windows[] = {
+        { message.get(), { message->mMessageLabel.get(), message->mOkButton.get() } },
+        { &question, { question.mMessageLabel.get(), question.mLeftButton.get() } },
+    };
+    const float textSize =
+        KestruneMessageWindow ("w", "t", "m", juce::Justification::centred).mMessageLabel->getFont().getHeight();
+    for (const auto& [window, parts] : windows)
+    {
+        auto* label = dynamic_cast<MessageTextLabel*> (parts.first);
+        auto* button = parts.second;
+        ASSERT_NE (label, nullptr);
+        SCOPED_TRACE (window->getName());
+        EXPECT_FALSE (label->isScrolling());
+        EXPECT_EQ (label->getFont().getHeight(), textSize);
+        const auto area = label->getBorderSize().subtractedFrom (label->getLocalBounds()).toFloat();
+        EXPECT_LE (MessageTextLabel::textHeight (label->shownText(), label->getFont(), area.getWidth(),
+                                                 MessageTextLabel::roomyLeading),
+                   area.getHeight());
+        EXPECT_LT (label->getBottom(), button->getY());
+        // The window grew: its buttons lower, the help bar at its foot, the white area reaching it.
+        EXPECT_GT (button->getY(), 270);
+        auto* content = window->getContentComponent();
+        EXPECT_GT (content->getHeight(), KestruneDialogWindow::contentHeight);
+        EXPECT_EQ (window->getSupportTicketButton()->getParentComponent()->getBottom(), content->getHeight());
+        EXPECT_EQ (window->getContentArea()->getBottom(), content->getHeight() - KestruneDialogWindow::bottomBarHeight);
+    }
+    request.message = "All presets are in the device.";
+    const auto shortOne = dialogs::makeMessageWindow (request);
+    EXPECT_EQ (shortOne->getContentComponent()->getHeight(), KestruneDialogWindow::contentHeight);
+    EXPECT_EQ (shortOne->mOkButton->getY(), 270);
+}
+
 TEST (QuestionWindows, BoundsResultsAndNoShortcuts)
 {
     KestruneYesNoMessageWindow shortOne ("w", "t", "m", "No", "Yes");
@@ -410,6 +461,31 @@ TEST (RenameWindow, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     EXPECT_EQ (clash.mNameEditor->getText(), "");
     EXPECT_EQ (clash.mConfirmLabel->getText(), "");
     EXPECT_FALSE (clash.mYesButton->isEnabled());
+}
+
+// The message names a file as long as the device keeps, each line whole
+// and apart from the next, clear of the label's edges; the name field shows
+// its text whole, capitals and descenders clear of its edges.
+TEST (RenameWindow, TheMessageAndTheNameFieldShowTheirTextsWhole)
+{
+    juce::String name;
+    const juce::String longName ("Big studio room, far pair of ribbons behind an open back");
+    RenameWindow window (longName, &name, { longName }, 57);
+    auto& message = *window.mMessageLabel;
+    const auto text = message.getText();
+    const auto lines = rx310test::inkRuns (
+        message, [&message] (const juce::String& t) { message.setText (t, juce::dontSendNotification); }, text);
+    message.setText (text, juce::dontSendNotification);
+    ASSERT_GE (lines.size(), 3u);
+    EXPECT_GT (lines.front().top, 0);
+    EXPECT_LT (lines.back().bottom, message.getHeight());
+    for (const auto& line : lines)
+        EXPECT_LT (line.height(), 18 * 1.4) << "lines run together";
+    auto& field = *window.mNameEditor;
+    const auto runs = rx310test::inkRunsOfBox (field, "Gypsy Lady");
+    ASSERT_EQ (runs.size(), 1u);
+    EXPECT_GT (runs.front().top, field.getBorder().getTop());
+    EXPECT_LT (runs.front().bottom, field.getHeight() - field.getBorder().getBottom());
 }
 
 TEST (RenameDialog, ScaledSizesAndButtonPlaces)

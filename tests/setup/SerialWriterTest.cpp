@@ -44,7 +44,8 @@ struct Scripted
 {
     UpdateSerialComponent::Facts facts { serialnumber::blank, DeviceTypeRX310, true, true, 0 };
     juce::StringArray sent;
-    juce::int64 now = 1000;
+    // The window's clock, which also gives it today's date.
+    juce::int64 now = juce::Time (2024, 1, 14, 10, 30).toMilliseconds();
 
     std::unique_ptr<UpdateSerialComponent> make()
     {
@@ -105,6 +106,19 @@ TEST (SerialWriter, ManualEntryDecodesAndChecks)
         EXPECT_EQ (w->sendButton().isEnabled(), row.enabled) << row.text;
         EXPECT_EQ (w->infoText(), juce::String::fromUTF8 (row.info)) << row.text;
     }
+}
+
+// The automatic serial's date is today by the window's clock, not the
+// computer's, so a fixed clock shows the same window on any day.
+TEST (SerialWriter, TheAutomaticDateIsTodayByTheWindowsClock)
+{
+    Scripted s;
+    s.now = juce::Time (2019, 6, 4, 12, 0).toMilliseconds(); // months count from 0: July
+    auto w = s.make();
+    EXPECT_FALSE (w->box (3).isEnabled());
+    EXPECT_EQ (w->box (1).getText(), "4");
+    EXPECT_EQ (w->box (2).getText(), "juillet");
+    EXPECT_EQ (w->box (3).getText(), "2019");
 }
 
 // Every text of the window reads whole in its box, measured in the font it

@@ -74,9 +74,14 @@ juce::File scratchFolder (const juce::String& name)
     return folder;
 }
 
+juce::Time fixedDate()
+{
+    return juce::Time (2024, 2, 14, 10, 30);
+}
+
 void fixDates (const juce::File& folder)
 {
-    const juce::Time date (2024, 2, 14, 10, 30);
+    const auto date = fixedDate();
     folder.setLastModificationTime (date);
     for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
         entry.getFile().setLastModificationTime (date);

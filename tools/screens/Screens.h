@@ -73,6 +73,8 @@ juce::File scratchFolder (const juce::String& name);
 // Gives the folder, its files and sub-folders one fixed date, so that file
 // lists show the same dates in every run.
 void fixDates (const juce::File& folder);
+// The one date of every picture (file dates, a window's today).
+juce::Time fixedDate();
 
 // Shows count cabinets of the table as the device's and waits for the
 // cabinet filter's pass over them.

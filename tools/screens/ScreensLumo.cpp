@@ -330,6 +330,13 @@ RX310_SCREEN (lumo - cabinet)
         column.loadCabinet (impulse);
         pumpFor (sourceSwitchPauseMs + 50);
         savePage (shot, *page, "lumo-cabinet-impulse");
+        // A file name as long as names run: the cabinet box ends it with an ellipsis.
+        impulse.name = "Big studio room, far pair of ribbons behind an open back 4x12 1";
+        impulse.file = juce::File ("/tmp/" + impulse.name + ".wav");
+        c.setCurrentCabinet (impulse);
+        column.loadCabinet (impulse);
+        pumpFor (sourceSwitchPauseMs + 50);
+        savePage (shot, *page, "lumo-cabinet-impulse-long");
         CabinetEntry computer;
         computer.name = "Blue 2x12";
         computer.isMakerCabinet = true;

@@ -126,8 +126,10 @@ RX310_SCREEN (firmware)
 RX310_SCREEN (serial - writer)
 {
     const UpdateSerialComponent::Facts facts { serialnumber::blank, DeviceTypeRX310, true, true, 0 };
+    // Today is the pictures' fixed date: two days' runs draw the same window.
     UpdateSerialComponent window (
-        0, [facts] { return facts; }, [] (const juce::String&) {}, [] { return (juce::int64) 1000; });
+        0, [facts] { return facts; }, [] (const juce::String&) {},
+        [] { return screens::fixedDate().toMilliseconds(); });
     shot.save (window, "serial-writer");
     // By hand: a serial begun (every box asks for its field), then one whose
     // month and index are the longest texts of their boxes.

@@ -382,6 +382,8 @@ void CabinetColumn::resized()
             setBoundsScaledToImage (picture, r.x, r.y, picture->getNormalImage());
         else if (auto* image = dynamic_cast<juce::ImageComponent*> (c); image != nullptr && r.kind == Kind::button)
             setBoundsScaledToImage (image, r.x, r.y, image->getImage());
+        else if (r.kind == Kind::listUnder)
+            setBoxBoundsScaled (c, r.x, r.y, r.w, r.h, BoxGrowth::downwards);
         else
             setBoundsScaled (c, r.x, r.y, r.w, r.h);
         // Filters take their text's width, within the section; the rows keep

@@ -38,8 +38,9 @@ const Row table[] = {
     { "cabMenuComponent", Kind::box, 462, 340, 142, 124 },
     { "Impulse image", Kind::box, 462, 340, 142, 124 },
     { "micMenuComponent", Kind::box, 462, 522, 142, 124 },
-    { "Cab Box", Kind::box, 450, 466, 162, 22 },
-    { "Mic Box", Kind::box, 450, 648, 162, 22 },
+    // Each under its picture.
+    { "Cab Box", Kind::listUnder, 450, 466, 162, 22 },
+    { "Mic Box", Kind::listUnder, 450, 648, 162, 22 },
     // Room header.
     { "Cabinet icon", Kind::box, 664, 132, 20, 20 },
     // The name and type take the strip's room up to the info button; the Load

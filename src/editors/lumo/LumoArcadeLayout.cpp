@@ -27,7 +27,9 @@ struct Place
 constexpr Place kPlaces[] = {
     { "Preset block image", Kind::picture, 0, 111 },
     { "Preset block label", Kind::label, 8, 153, 80, 30, 30 },
-    { "Preset Combo Box", Kind::list, 103, 150, 118, 20 },
+    // Into the panel's room on the right: at 0.5 a preset's name keeps the
+    // text height it has at 0.75.
+    { "Preset Combo Box", Kind::list, 103, 150, 166, 20 },
     { "Convert", Kind::picture, 98, 193 },
     { "Save Button", Kind::picture, 98, 249 },
     { "Vendory Button", Kind::picture, 10, 38 },

@@ -37,7 +37,10 @@ void LumoComponent::placeAll()
             setBoundsScaled (c, r.x, r.y, r.w, r.h);
             break;
         case Kind::box: setBoundsScaled (c, r.x, r.y, r.w, r.h); break;
-        case Kind::list: setBoxBoundsScaled (c, r.x, r.y, r.w, r.h); break;
+        case Kind::list:
+            setBoxBoundsScaled (c, r.x, r.y, r.w, r.h, BoxGrowth::aboutCentre, { r.roomTop, r.roomBottom });
+            break;
+        case Kind::listUnder: setBoxBoundsScaled (c, r.x, r.y, r.w, r.h, BoxGrowth::downwards); break;
         }
     }
     // The header strip over the positioner, squeezed to 70 % of its picture's height.

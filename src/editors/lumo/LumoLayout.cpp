@@ -28,7 +28,9 @@ const Row table[] = {
     { "Power Amp Cover", Kind::box, 267, 84, 151, 612 },
     // As wide as the knob's name, which the column leaves room for.
     { "Presence Cover", Kind::box, 274, 378, 140, 96 },
-    { "Power Amp Models", Kind::box, 291, 244, 110, 22 },
+    // Kept clear of the valve's name above it (to 237) and of the caption
+    // under it (from 268).
+    { "Power Amp Models", Kind::list, 291, 244, 110, 22, 0, 0, 0, 0, 238, 268 },
     { "pwAmpMenuComponent", Kind::box, 295, 144, 101, 101 }, // 140 x 0.72
     // Both arrows are named "Arrows": these keys find no child, the page places them itself.
     { "Power Amp Arrow <", Kind::button, 274, 184, 0, 0 },
@@ -43,7 +45,7 @@ const Row table[] = {
     { "Cabinet Cover", Kind::box, 427, 84, 202, 612 },
     { "Miking Cover", Kind::box, 629, 550, 465, 144 },
     { "Reverb OnOff", Kind::button, 1159, 552, 0, 0 },
-    { "Reverb type ComboBox", Kind::box, 1059, 504, 110, 22 },
+    { "Reverb type ComboBox", Kind::list, 1059, 504, 110, 22 },
     knob ("Reverb Dry Wet Slider", 1113, 600),
     { "Reverb Cover", Kind::box, 1094, 550, 114, 144 },
     { "EQ OnOff", Kind::button, 1242, 105, 0, 0 },

@@ -8,6 +8,7 @@ enum class Kind
 {
     box,       // bounds
     list,      // bounds of a one-line list box that keeps its text readable (ResizableEditor::setBoxBoundsScaled)
+    listUnder, // the same under a picture it must not cover: it grows downwards only
     button,    // position; size of its picture
     slider,    // bounds, text box w x h at y, font height
     label,     // bounds, font height
@@ -21,6 +22,9 @@ struct Row
     Kind kind;
     int x, y, w, h;
     int textW = 0, textH = 0, textY = 0, font = 0;
+    // A list box's room, design rows [roomTop, roomBottom) between its
+    // neighbours, that it stays within when kept readable; 0, 0 for none.
+    int roomTop = 0, roomBottom = 0;
 };
 
 const Row* rows();

@@ -121,7 +121,8 @@ void RXComponent::layoutRow (int index)
         break;
     case rxlayout::Kind::toPicture: setBoundsScaledToImage (c, row.x, row.y, mOfflineImage); break;
     case rxlayout::Kind::box: setBoxBoundsScaled (c, row.x, row.y, row.w, row.h); break;
-    case rxlayout::Kind::boxOnEdge: setBoxBoundsScaled (c, row.x, row.y, row.w, row.h, true); break;
+    case rxlayout::Kind::boxOnEdge: setBoxBoundsScaled (c, row.x, row.y, row.w, row.h, BoxGrowth::upwards); break;
+    case rxlayout::Kind::boxUnder: setBoxBoundsScaled (c, row.x, row.y, row.w, row.h, BoxGrowth::downwards); break;
     case rxlayout::Kind::plain: setBoundsScaled (c, row.x, row.y, row.w, row.h); break;
     }
 }

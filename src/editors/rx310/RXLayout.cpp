@@ -68,7 +68,8 @@ const Row kRows[] = {
     label ("QuickPreview", 606, 122, 551, 200, 36),
     label ("Link", 606, 122, 551, 200, 36),
     label ("UserName", 606, 272, 551, 200, 32),
-    { "Cab Box", Kind::box, 394, 460, 168, 22 },
+    // Under the cabinet's picture, whose lower edge stays in sight at 0.5.
+    { "Cab Box", Kind::boxUnder, 394, 460, 168, 22 },
     label ("Cab Preview Label", 394, 460, 168, 22, 22),
     // Microphone
     plain ("micMenuComponent", 412, 510, 128, 128),

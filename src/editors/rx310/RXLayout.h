@@ -18,6 +18,7 @@ enum class Kind
     toPicture, // position; size of the component's picture
     box,       // a one-line box that keeps its text readable (ResizableEditor::setBoxBoundsScaled)
     boxOnEdge, // the same on the lower edge of its frame: it grows upwards only
+    boxUnder,  // the same under a picture it must not cover: it grows downwards only
     plain
 };
 

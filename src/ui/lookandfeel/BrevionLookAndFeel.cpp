@@ -288,12 +288,15 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
     // A list box's choice reads whole: a name longer than the box, even
-    // narrowed, takes a smaller font rather than losing its end.
-    if (dynamic_cast<ComboBox*> (label.getParentComponent()) != nullptr)
+    // narrowed, takes a smaller font rather than losing its end, down to
+    // two thirds of the box's font or so; a longer one ends in an ellipsis
+    // rather than shrinking past reading.
+    const bool inListBox = dynamic_cast<ComboBox*> (label.getParentComponent()) != nullptr;
+    if (inListBox)
     {
         const float narrowest = font.getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale();
         if (narrowest > (float) area.getWidth() && area.getWidth() > 0)
-            font = font.withHeight (font.getHeight() * (float) area.getWidth() / narrowest * 0.98f);
+            font = font.withHeight (font.getHeight() * jmax (0.65f, (float) area.getWidth() / narrowest * 0.98f));
     }
     g.setFont (font);
 
@@ -301,7 +304,8 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
         g.drawText (label.getText(), area, label.getJustificationType(), false);
     else
         g.drawFittedText (label.getText(), area, label.getJustificationType(),
-                          jmax (1, (int) ((float) h / font.getHeight())), label.getMinimumHorizontalScale());
+                          inListBox ? 1 : jmax (1, (int) ((float) h / font.getHeight())),
+                          label.getMinimumHorizontalScale());
 
     g.setColour (label.findColour (Label::outlineColourId).withMultipliedAlpha (alpha));
     g.drawRect (0, 0, w, h);

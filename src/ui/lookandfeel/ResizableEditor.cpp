@@ -32,15 +32,26 @@ void ResizableEditor::setBoundsScaled (juce::Component* target, int x, int y, in
         target->setBounds (scaled (x), scaled (y), scaled (w), scaled (h));
 }
 
-void ResizableEditor::setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h, bool keepBottom)
+void ResizableEditor::setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h, BoxGrowth growth,
+                                          juce::Range<int> room)
 {
     setBoundsScaled (target, x, y, w, h);
     const int least = scaleValue (h, 0.75f);
     if (target == nullptr || target->getHeight() >= least)
         return;
     const auto bounds = target->getBounds();
-    target->setBounds (keepBottom ? bounds.withTop (bounds.getBottom() - least)
-                                  : bounds.withSizeKeepingCentre (bounds.getWidth(), least));
+    switch (growth)
+    {
+    case BoxGrowth::upwards: target->setBounds (bounds.withTop (bounds.getBottom() - least)); break;
+    case BoxGrowth::downwards: target->setBounds (bounds.withHeight (least)); break;
+    case BoxGrowth::aboutCentre: target->setBounds (bounds.withSizeKeepingCentre (bounds.getWidth(), least)); break;
+    }
+    if (room.isEmpty())
+        return;
+    const int top = scaled (room.getStart()), bottom = scaled (room.getEnd());
+    const int height = juce::jlimit (bounds.getHeight(), least, bottom - top);
+    target->setBounds (target->getBounds().withHeight (height).withY (juce::jlimit (
+        juce::jmin (top, bounds.getY()), juce::jmax (bottom, bounds.getBottom()) - height, target->getY())));
 }
 
 void ResizableEditor::setBoundsScaledChecked (juce::Component* target, int x, int y, int w, int h)

@@ -21,11 +21,21 @@ public:
 
     void setBoundsScaled (juce::Component* target, int x, int y, int w, int h);
     void setBoundsScaledChecked (juce::Component* target, int x, int y, int w, int h);
+    // Which way a one-line box grows when kept readable: about its centre,
+    // upwards only (on the lower edge of a frame, which stays in sight) or
+    // downwards only (under a picture it must not cover).
+    enum class BoxGrowth
+    {
+        aboutCentre,
+        upwards,
+        downwards
+    };
     // A one-line box whose text must read at every size (a list of presets):
-    // on screen never lower than at 0.75, grown about its centre, since its
-    // font follows its height. A box on the edge of a frame grows upwards
-    // only (keepBottom), leaving the edge in sight.
-    void setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h, bool keepBottom = false);
+    // on screen never lower than at 0.75, since its font follows its height,
+    // but within room (design rows [top, bottom) its neighbours leave free)
+    // when one is given.
+    void setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h,
+                             BoxGrowth growth = BoxGrowth::aboutCentre, juce::Range<int> room = {});
     void setBoundsScaledFromRect (juce::Component* target, const juce::Rectangle<int>& r);
     void setBoundsScaledToImage (juce::Component* target, int x, int y, const juce::Image& image);
     void setImageComponentBoundsScaled (juce::ImageComponent* target, int x, int y);

@@ -1093,7 +1093,11 @@ TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
             else
             {
                 EXPECT_EQ (child->getWidth(), at (r.w)) << r.key;
-                EXPECT_EQ (child->getHeight(), at (r.h)) << r.key;
+                // A list box keeps at least its height at 0.75, growing downwards.
+                const bool list = r.kind == lumolayout::Kind::listUnder;
+                EXPECT_EQ (child->getHeight(),
+                           list ? std::max (at (r.h), ResizableEditor::scaleValue (r.h, 0.75f)) : at (r.h))
+                    << r.key;
             }
             if (auto* label = dynamic_cast<juce::Label*> (child))
             {

@@ -2,6 +2,7 @@
 
 #include "app/PageFactory.h"
 #include "base/BrevionTables.h"
+#include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/CabinetFacts.h"
 #include "editors/lumo/CabinetUnit.h"
 #include "editors/lumo/LumoArcadeComponent.h"
@@ -171,7 +172,8 @@ TEST_F (ArcadePage, TheShellBuildsItForPageSixOfBothModels)
 
 // The list boxes of both Lumo pages read at every size: a choice stands at
 // least seven pixels of ink tall and reads to its last letter, clear of the
-// controls above and below it.
+// controls above and below it; a name far longer than its box keeps a
+// readable size and ends in an ellipsis.
 TEST_F (ArcadePage, ListBoxesReadAtEverySize)
 {
     juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
@@ -182,6 +184,7 @@ TEST_F (ArcadePage, ListBoxesReadAtEverySize)
         editor->resized();
         auto arcade = makeArcade();
         arcade->resized();
+        auto& column = *editor->getCabinetColumn();
         struct Row
         {
             juce::Component* box;
@@ -190,6 +193,10 @@ TEST_F (ArcadePage, ListBoxesReadAtEverySize)
         };
         const Row rows[] = {
             { editor->getChild ("Preset Combo Box"), "S05 PRESET 1", { editor->getChild ("Convert") } },
+            { editor->getChild ("Power Amp Models"), "PP EL34 1", {} },
+            { editor->getChild ("Reverb type ComboBox"), "Cathedral 1", {} },
+            { column.getChild ("Cab Box"), "Blue 2x12 1", { column.getChild ("cabMenuComponent") } },
+            { column.getChild ("Mic Box"), "Ribbon 121", { column.getChild ("micMenuComponent") } },
             { arcade->getChild ("Preset Combo Box"), "A05 PRESET 1", { arcade->getChild ("Convert") } },
             { arcade->getChild ("Cab Box"), "Cab 1", { arcade->getChild ("Mic Box") } },
             { arcade->getChild ("Mic Box"), "Ribbon 121", { arcade->getChild ("Cab Box") } },
@@ -212,6 +219,17 @@ TEST_F (ArcadePage, ListBoxesReadAtEverySize)
                 EXPECT_FALSE (box->getBounds().intersects (other->getBounds())) << other->getName();
             }
         }
+        // A file name as long as they run: capitals still seven pixels, then
+        // the dot of an ellipsis rather than the last "1".
+        auto* cabinets = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
+        ASSERT_NE (cabinets, nullptr);
+        const juce::String longName ("Big studio room, far pair of ribbons behind an open back 4x12 1");
+        const auto runs = rx310test::inkRuns (
+            *cabinets, [cabinets] (const juce::String& t) { cabinets->setText (t, juce::dontSendNotification); },
+            longName, cabinets->getHeight());
+        ASSERT_EQ (runs.size(), 1u) << s;
+        EXPECT_GE (runs.front().height(), 7) << s;
+        EXPECT_LE (rx310test::lastColumnInk (*cabinets, longName), 2) << s;
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
