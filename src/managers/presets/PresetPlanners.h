@@ -15,8 +15,9 @@ namespace texts
 {
 inline const char* const warningTitle = "Warning";
 inline const char* const duplicateTitle = "Duplicate presets";
-inline const char* const insertTitle = "Insert impulse";
-inline const char* const replaceTitle = "Replace impulse";
+// The questions name what they put in the device: presets.
+inline const char* const insertTitle = "Insert presets";
+inline const char* const replaceTitle = "Replace presets";
 inline const char* const replaceInDevice =
     "This operation will replace some existing preset(s) on your Brevion device. Do you want to proceed?";
 inline const char* const insertInDevice =

@@ -101,6 +101,10 @@ TEST (PresetDropPlanner, TurnsEachDropIntoRecordsOrARefusal)
     }
     EXPECT_EQ (texts::capacityWarning (128),
                "This operation is not permitted!\nYou can store up to 128 presets in your Brevion device.");
+    // Each question is titled by what it does to presets.
+    EXPECT_EQ (questionTitle (DropQuestion::duplicate), "Duplicate presets");
+    EXPECT_EQ (questionTitle (DropQuestion::insert), "Insert presets");
+    EXPECT_EQ (questionTitle (DropQuestion::replace), "Replace presets");
 }
 
 TEST (PresetDropPlanner, SavesAndResetsCarryOnlyTheirFields)
