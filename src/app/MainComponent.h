@@ -237,6 +237,8 @@ private:
     // that waits for it.
     QuestionText askedQuestionText (const std::vector<DeviceWrite>& writes) const;
     void showWriteQuestion (const std::vector<DeviceWrite>& writes);
+    // A question window taken up without blocking; ended hears its answer.
+    void enterQuestion (juce::Component& question, void (MainComponent::*ended) (int, juce::Component*));
     void enterWriteQuestion();
     void writeQuestionEnded (int result, juce::Component* question);
     void followWriteQuestion();

@@ -127,20 +127,25 @@ void MainComponent::takeDownWriteQuestion()
     mChangeRequest = nullptr;
 }
 
-void MainComponent::enterWriteQuestion()
+void MainComponent::enterQuestion (juce::Component& question, void (MainComponent::*ended) (int, juce::Component*))
 {
     // Without blocking: every loop running meanwhile (a page's, a blocking
     // dialog's) goes on under it, and the write with them.
     juce::Component::SafePointer<MainComponent> self (this);
-    juce::Component::SafePointer<juce::Component> question (mWriteQuestion.get());
-    mWriteQuestion->enterModalState (true,
-                                     juce::ModalCallbackFunction::create (
-                                         [self, question] (int result)
-                                         {
-                                             if (self != nullptr && question != nullptr)
-                                                 self->writeQuestionEnded (result, question.getComponent());
-                                         }),
-                                     false);
+    juce::Component::SafePointer<juce::Component> asked (&question);
+    question.enterModalState (true,
+                              juce::ModalCallbackFunction::create (
+                                  [self, asked, ended] (int result)
+                                  {
+                                      if (self != nullptr && asked != nullptr)
+                                          (self.getComponent()->*ended) (result, asked.getComponent());
+                                  }),
+                              false);
+}
+
+void MainComponent::enterWriteQuestion()
+{
+    enterQuestion (*mWriteQuestion, &MainComponent::writeQuestionEnded);
 }
 
 void MainComponent::writeQuestionEnded (int result, juce::Component* question)
@@ -253,17 +258,7 @@ void MainComponent::askAboutStoreCabinet()
     }
     juce::PopupMenu::dismissAllActiveMenus();
     placeDialog (*mStoreCabinetQuestion);
-    juce::Component::SafePointer<MainComponent> self (this);
-    juce::Component::SafePointer<juce::Component> question (mStoreCabinetQuestion.get());
-    mStoreCabinetQuestion->enterModalState (true,
-                                            juce::ModalCallbackFunction::create (
-                                                [self, question] (int result)
-                                                {
-                                                    if (self != nullptr && question != nullptr)
-                                                        self->storeCabinetQuestionEnded (result,
-                                                                                         question.getComponent());
-                                                }),
-                                            false);
+    enterQuestion (*mStoreCabinetQuestion, &MainComponent::storeCabinetQuestionEnded);
 }
 
 void MainComponent::storeCabinetQuestionEnded (int result, juce::Component* question)
