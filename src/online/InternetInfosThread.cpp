@@ -130,6 +130,15 @@ juce::Array<int> InternetInfosThread::getActions() const
 void InternetInfosThread::clearActions()
 {
     const juce::ScopedLock lock (mLock);
+    // The end of a run is heard late, on the message thread: a run started
+    // since then works the queue as it is now, the page's request included.
+    if (mRunActive && (! mLoopDone || mRepeatPending))
+        return;
+    clearActionsLocked();
+}
+
+void InternetInfosThread::clearActionsLocked()
+{
     const bool keepRefresh = ! mRefreshWorked && mArrayListOfActions.contains (InternetInfosUpdateCabinetInfo);
     mArrayListOfActions.clearQuick();
     if (keepRefresh)
@@ -278,8 +287,8 @@ void InternetInfosThread::run()
         }
         if (threadShouldExit())
         {
-            clearActions();
             const juce::ScopedLock lock (mLock);
+            clearActionsLocked();
             mRunActive = false;
             return;
         }

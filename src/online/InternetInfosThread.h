@@ -38,6 +38,7 @@ public:
     juce::Array<int> getActions() const;
     // Empties the queue, except a description refresh the session has not
     // worked yet: without it every product after it lacks its description.
+    // A run under way (or asked to work the queue again) keeps it.
     void clearActions();
     // One description refresh has read the service's product list this session.
     bool cabinetInfoUpdated() const { return mRefreshWorked.load(); }
@@ -92,6 +93,7 @@ private:
     // Under mLock: starts a run, or has the run still telling its end work the
     // queue once more. False when no run could start.
     bool startOrRepeatLocked();
+    void clearActionsLocked();
 
     const CxrListThread* const mListing;
     mutable juce::CriticalSection mDataLock;

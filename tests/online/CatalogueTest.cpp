@@ -337,6 +337,38 @@ TEST_F (CatalogueTest, AStartWhileARunTellsItsEndIsWorked)
     thread.removeListener (&holder);
 }
 
+// The end of a run is heard late, on the message thread, which empties the
+// queue there: a run started in between (a store page asking for its lists)
+// keeps the queue it was started for.
+TEST_F (CatalogueTest, AnEmptyingHeardLateLeavesTheNextRunItsQueue)
+{
+    struct Hold
+    {
+        juce::WaitableEvent checking, release { true };
+        ~Hold() { release.signal(); }
+    } hold;
+    online::setAccountCheck (
+        [&hold] (const juce::String&, const juce::String&)
+        {
+            hold.checking.signal();
+            hold.release.wait (rx310test::waitBound (20000));
+            return 3;
+        });
+    InternetInfosThread thread;
+    thread.addAction (InternetInfosReadCategories);
+    thread.startActions();
+    ASSERT_TRUE (hold.checking.wait (rx310test::waitBound (20000)));
+    thread.clearActions();
+    EXPECT_EQ (thread.getActions(), juce::Array<int> ({ InternetInfosReadCategories }));
+    hold.release.signal();
+    ASSERT_TRUE (
+        rx310test::pumpUntil ([&] { return thread.mState == ThreadRunFinished && ! thread.isThreadRunning(); }, 30000));
+    EXPECT_EQ (requestsFor ("glct").size(), 1);
+    // Heard once the run has ended, the emptying goes ahead.
+    thread.clearActions();
+    EXPECT_TRUE (thread.getActions().isEmpty());
+}
+
 TEST_F (CatalogueTest, CacheRefreshesOldDescriptionsOnly)
 {
     struct Case
