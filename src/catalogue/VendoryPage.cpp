@@ -279,7 +279,7 @@ VendoryPage::VendoryPage (const juce::String& name, const VendoryLayout& layout,
     mWaitLabel.setColour (juce::Label::textColourId, juce::Colours::whitesmoke);
     mWaitLabel.setJustificationType (juce::Justification::centred);
     mWaitLabel.setVisible (false);
-    mWaitLabelGlow.setGlowProperties (3.0f, juce::Colours::black);
+    mWaitLabelGlow.setShadowProperties (juce::DropShadow (juce::Colours::black, 3, {}));
     mWaitLabel.setComponentEffect (&mWaitLabelGlow);
     // In the empty cabinet list, in the list's own colour.
     mEmptyStoreLabel.setFont (BrevionAssets::font (Face::sans, 18.0f));

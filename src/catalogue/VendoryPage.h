@@ -130,7 +130,9 @@ private:
     AccessCheck mCheckAccess;
     std::shared_ptr<CatalogueDialogs> mDialogs;
 
-    juce::GlowEffect mWaitLabelGlow;
+    // A black halo around the wait text: a centred drop shadow, as JUCE's
+    // GlowEffect blurs with pointer arithmetic the undefined-behaviour checks reject.
+    juce::DropShadowEffect mWaitLabelGlow;
     juce::Array<CatalogueCategory> mCategories;
     juce::Array<CatalogueProduct> mProducts;
     CatalogueProduct mSelectedProduct;
