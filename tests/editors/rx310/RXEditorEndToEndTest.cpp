@@ -779,7 +779,9 @@ TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
         sent.push_back ({ x[0], x[1], x[2] });
     std::sort (sent.begin(), sent.end());
     EXPECT_EQ (sent, channelBChangeOnly (*run.device));
-    EXPECT_TRUE (mic->hasKeyboardFocus (false));
+    // The list keeps the keyboard; another program on the display may have
+    // taken the window's meanwhile, which gives it back to the list.
+    EXPECT_TRUE (user.focus() && mic->hasKeyboardFocus (false));
     // Channel B shows its own microphone; back on A the list shows the one it
     // held, no step of the arrows in between.
     user.press (juce::KeyPress (juce::KeyPress::leftKey));
