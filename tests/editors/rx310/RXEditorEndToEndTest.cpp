@@ -719,6 +719,16 @@ INSTANTIATE_TEST_SUITE_P (
                       Touch::typed,
                       { ReportParameter, rxparam::PwAmpDepth } }));
 
+// Counts the times the keyboard left every component of the program: another
+// program on the display took the window's.
+struct KeyboardLosses : juce::FocusChangeListener
+{
+    KeyboardLosses() { juce::Desktop::getInstance().addFocusChangeListener (this); }
+    ~KeyboardLosses() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+    void globalFocusChanged (juce::Component* now) override { count += now == nullptr ? 1 : 0; }
+    int count = 0;
+};
+
 // A musician without a mouse reaches each list of the page with Tab and opens
 // it with Return or the space bar; the plain arrows on a list that holds the
 // keyboard are the page's: right shows channel B, the list keeps its choice.
@@ -731,68 +741,91 @@ TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
     auto& view = *page (run);
     view.timerCallback (0);
     rx310test::WindowUser user (*run.window);
-    view.grabKeyboardFocus();
-    ASSERT_TRUE (user.focus());
 
-    // The popup's Escape closes it. The display's keyboard taken by another
-    // program may close it first and leave the box without the keys until the
-    // window has them again: then the key is pressed again.
+    // The popup's Escape closes it.
     const auto opens = [&] (juce::ComboBox& box, const juce::KeyPress& key)
     {
-        for (int attempt = 0; attempt < 3; ++attempt)
-        {
-            if (! box.hasKeyboardFocus (false))
-                box.grabKeyboardFocus();
-            user.press (key);
-            const bool open = rx310test::pumpUntil ([] { return rx310test::openMenuWindow() != nullptr; }, 5000);
-            if (open)
-                user.press (juce::KeyPress (juce::KeyPress::escapeKey));
-            if (rx310test::pumpUntil ([&] { return rx310test::openMenuWindow() == nullptr && ! box.isPopupActive(); },
-                                      5000)
-                && open && box.hasKeyboardFocus (false))
-                return true;
-        }
-        return false;
+        if (! box.hasKeyboardFocus (false))
+            box.grabKeyboardFocus();
+        user.press (key);
+        const bool open = rx310test::pumpUntil ([] { return rx310test::openMenuWindow() != nullptr; }, 5000);
+        if (open)
+            user.press (juce::KeyPress (juce::KeyPress::escapeKey));
+        return rx310test::pumpUntil ([&] { return rx310test::openMenuWindow() == nullptr && ! box.isPopupActive(); },
+                                     5000)
+               && open && box.hasKeyboardFocus (false);
     };
-    for (const char* name : { "Preset Combo Box", "Power Amp Models", "Cab Box", "Mic Box" })
+    // One go from channel A: what went wrong, or nothing.
+    const auto go = [&]
     {
-        SCOPED_TRACE (name);
-        auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent (name));
-        ASSERT_NE (box, nullptr);
-        // Round the page's controls, as many presses as it has children.
-        for (int presses = 0; presses < 2 * view.getNumChildComponents() && ! box->hasKeyboardFocus (false); ++presses)
-            user.press (juce::KeyPress (juce::KeyPress::tabKey));
-        ASSERT_TRUE (box->hasKeyboardFocus (false));
-        EXPECT_TRUE (opens (*box, juce::KeyPress (juce::KeyPress::returnKey)));
-        EXPECT_TRUE (opens (*box, juce::KeyPress (juce::KeyPress::spaceKey)));
-    }
-
-    auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
-    const int chosen = mic->getSelectedId();
-    markEnd (*run.device);
-    run.device->clearReceived();
-    user.press (juce::KeyPress (juce::KeyPress::rightKey));
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000));
-    markEnd (*run.device);
-    std::vector<std::vector<int>> sent;
-    for (const auto& x : wire (*run.device))
-        sent.push_back ({ x[0], x[1], x[2] });
-    std::sort (sent.begin(), sent.end());
-    EXPECT_EQ (sent, channelBChangeOnly (*run.device));
-    // The list keeps the keyboard; another program on the display may have
-    // taken the window's meanwhile, which gives it back to the list.
-    EXPECT_TRUE (user.focus() && mic->hasKeyboardFocus (false));
-    // Channel B shows its own microphone; back on A the list shows the one it
-    // held, no step of the arrows in between.
-    user.press (juce::KeyPress (juce::KeyPress::leftKey));
-    EXPECT_TRUE (rx310test::pumpUntil (
-        [&]
+        juce::StringArray faults;
+        if (view.isChannelBShown())
         {
-            view.timerCallback (0);
-            return ! view.isChannelBShown() && mic->getSelectedId() == chosen;
-        },
-        5000))
-        << mic->getSelectedId();
+            user.press (juce::KeyPress (juce::KeyPress::leftKey));
+            rx310test::pumpUntil ([&] { return ! view.isChannelBShown(); }, 5000);
+        }
+        view.grabKeyboardFocus();
+        if (! user.focus())
+            return juce::StringArray ("the window does not take the keyboard");
+        for (const char* name : { "Preset Combo Box", "Power Amp Models", "Cab Box", "Mic Box" })
+        {
+            auto* box = dynamic_cast<juce::ComboBox*> (view.getRowComponent (name));
+            if (box == nullptr)
+                return juce::StringArray (juce::String (name) + " is no list");
+            // Round the page's controls, as many presses as it has children.
+            for (int presses = 0; presses < 2 * view.getNumChildComponents() && ! box->hasKeyboardFocus (false);
+                 ++presses)
+                user.press (juce::KeyPress (juce::KeyPress::tabKey));
+            if (! box->hasKeyboardFocus (false))
+                faults.add (juce::String ("Tab does not reach ") + name);
+            else
+                for (const auto key : { juce::KeyPress::returnKey, juce::KeyPress::spaceKey })
+                    if (! opens (*box, juce::KeyPress (key)))
+                        faults.add (juce::String (name) + " does not open with key " + juce::String (key));
+        }
+
+        auto* mic = dynamic_cast<juce::ComboBox*> (view.getRowComponent ("Mic Box"));
+        const int chosen = mic->getSelectedId();
+        markEnd (*run.device);
+        run.device->clearReceived();
+        user.press (juce::KeyPress (juce::KeyPress::rightKey));
+        if (! rx310test::pumpUntil ([&] { return view.isChannelBShown(); }, 5000))
+            return faults.add ("right does not show channel B"), faults;
+        markEnd (*run.device);
+        std::vector<std::vector<int>> sent;
+        for (const auto& x : wire (*run.device))
+            sent.push_back ({ x[0], x[1], x[2] });
+        std::sort (sent.begin(), sent.end());
+        if (sent != channelBChangeOnly (*run.device))
+            faults.add ("right sent more than the change of channel");
+        if (! mic->hasKeyboardFocus (false))
+            faults.add ("the microphone list lost the keyboard to the arrow");
+        // Channel B shows its own microphone; back on A the list shows the one
+        // it held, no step of the arrows in between.
+        user.press (juce::KeyPress (juce::KeyPress::leftKey));
+        if (! rx310test::pumpUntil (
+                [&]
+                {
+                    view.timerCallback (0);
+                    return ! view.isChannelBShown() && mic->getSelectedId() == chosen;
+                },
+                5000))
+            faults.add ("left: channel B " + juce::String (view.isChannelBShown() ? "still shown" : "left")
+                        + ", microphone " + juce::String (mic->getSelectedId()) + " for " + juce::String (chosen));
+        return faults;
+    };
+    // Another program on the display may take the window's keyboard at any
+    // moment, which closes a popup and leaves the lists without keys: a go
+    // disturbed so is made again.
+    juce::StringArray faults;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        KeyboardLosses losses;
+        faults = go();
+        if (faults.isEmpty() || losses.count == 0)
+            break;
+    }
+    EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
 }
 
 // A page shown by a menu takes the keyboard: the system gives the window its
