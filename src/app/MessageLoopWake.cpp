@@ -55,22 +55,7 @@ public:
     }
 
 private:
-    void timerCallback() override
-    {
-        auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
-        auto* display = system != nullptr ? system->getDisplay() : nullptr;
-        if (display == nullptr)
-            return;
-        auto* x = juce::X11Symbols::getInstance();
-        int queued = 0;
-        {
-            juce::XWindowSystemUtilities::ScopedXLock lock;
-            // Counts what the client holds already: no request, no read.
-            queued = x->xEventsQueued (display, QueuedAlready);
-        }
-        if (queued > 0)
-            juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
-    }
+    void timerCallback() override { handQueuedXEvents (false); }
 
     int mPipe[2] { -1, -1 };
 };
@@ -81,6 +66,26 @@ std::unique_ptr<Wake>& wake()
     return instance;
 }
 } // namespace
+
+void handQueuedXEvents (bool askServer)
+{
+    auto* system = juce::XWindowSystem::getInstanceWithoutCreating();
+    auto* display = system != nullptr ? system->getDisplay() : nullptr;
+    if (display == nullptr)
+        return;
+    auto* x = juce::X11Symbols::getInstance();
+    int queued = 0;
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        // The round trip reads in every event the server made so far.
+        if (askServer)
+            x->xSync (display, False);
+        // Counts what the client holds already: no request, no read.
+        queued = x->xEventsQueued (display, QueuedAlready);
+    }
+    if (queued > 0)
+        juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd (x->xConnectionNumber (display));
+}
 
 void start()
 {

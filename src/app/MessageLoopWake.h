@@ -17,6 +17,10 @@ void start();
 void stop();
 // Ends the program: JUCE's quit, and the loop woken to see it.
 void quitProgram();
+// Hands the X events the client holds to JUCE's handler now, as the timer
+// does; askServer first brings in all the server has sent (a focus change
+// that a request of the program caused among them).
+void handQueuedXEvents (bool askServer);
 // How often queued X events are looked for: soon enough for a close or a
 // closed menu's repaint, rare enough to add little to an idle program's wakes.
 inline constexpr int xQueueCheckMs = 100;

@@ -114,3 +114,51 @@ TEST (MessageLoopWake, PageIsPaintedAgainWhereADragImageWasDropped)
         << "painted after: " << page.paintedAfter.toString();
 }
 } // namespace
+
+namespace
+{
+struct FocusWindow : juce::Component
+{
+    FocusWindow()
+    {
+        setWantsKeyboardFocus (true);
+        field.setWantsKeyboardFocus (true);
+        addAndMakeVisible (field);
+        field.setBounds (10, 10, 60, 20);
+    }
+    void focusGained (FocusChangeType) override { ++told; }
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (juce::Colours::white);
+        ++paints;
+    }
+
+    juce::Component field;
+    int told = 0;
+    int paints = 0;
+};
+} // namespace
+
+// A child taking the keyboard moves the system's focus to the window; the
+// system's word of that comes back as an event, which a test's keys must not
+// overtake. Handed on with a round trip, it is handled before the call returns.
+TEST (MessageLoopWake, AFocusChangeTheProgramAskedForIsHandledWhenHandedOn)
+{
+    if (! xevents::available())
+        GTEST_SKIP() << "no X display";
+    FocusWindow window;
+    window.setBounds (1380, 860, 200, 100);
+    window.addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
+    window.setVisible (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return window.paints > 0; }, 5000));
+    window.field.grabKeyboardFocus();
+    ASSERT_TRUE (window.field.hasKeyboardFocus (false));
+    // Asking the system reads its event in with the answer: nothing wakes the loop for it.
+    ASSERT_TRUE (window.getPeer()->isFocused());
+    ASSERT_EQ (window.told, 0);
+
+    messageloop::handQueuedXEvents (true);
+    EXPECT_EQ (window.told, 1);
+    messageloop::handQueuedXEvents (true);
+    EXPECT_EQ (window.told, 1);
+}

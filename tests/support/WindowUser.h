@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MessageLoopWake.h"
 #include "support/TestEnvironment.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -11,10 +12,10 @@
 namespace rx310test
 {
 // Clicks and keys as a window on the desktop takes them from the mouse and
-// the keyboard, through its peer. Other test programs share the display and
-// may take its keyboard at any moment: the keys then go again to what had
-// them last, as the toolkit gives them back when the window has the keyboard
-// again.
+// the keyboard, through its peer. A program run by hand beside others on one
+// display may lose its keyboard to them at any moment: the keys then go again
+// to what had them last, as the toolkit gives them back when the window has
+// the keyboard again.
 class WindowUser
 {
 public:
@@ -26,10 +27,14 @@ public:
         auto* peer = window.getPeer();
         if (peer == nullptr)
             return false;
+        // A user's key comes after every event the system sent before it: a
+        // focus change left unread would move the keys later, wherever they are.
+        messageloop::handQueuedXEvents (true);
         const auto holds = [&] { return peer->isFocused() && window.hasKeyboardFocus (true); };
         if (! holds())
         {
             peer->grabFocus();
+            messageloop::handQueuedXEvents (true);
             pumpUntil (holds, 1000);
         }
         if (! window.hasKeyboardFocus (true))
