@@ -39,16 +39,19 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do targets+=("$1"); shift; done
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$build" -j"$jobs" --target "${targets[@]}"
   # A program runs its tests one after another, so several programs run at
-  # once (on one display) to keep the cores busy; each writes its own log.
+  # once to keep the cores busy, each on a display of its own (other programs
+  # would take its keyboard) and with its own log.
   printf '%s\n' "${targets[@]}" > "$build/programs.txt"
   export build kind
-  xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" xargs -a "$build/programs.txt" -P "$jobs" -I{} bash -c '
+  xargs -a "$build/programs.txt" -P "$jobs" -I{} bash -c '
     log="$build/{}.log"
-    if "$build/tests/{}" > "$log" 2>&1; then
+    if bash tools/own_display.sh "$build/tests/{}" > "$log" 2>&1; then
       echo "== {} ($kind): $(grep -a "PASSED" "$log" | tail -1)"
     else
       echo "== {} ($kind) FAILED; see $log" >&2
-      tail -80 "$log" >&2
+      # What each failed test said, then the end of the log.
+      grep -a -B3 -A15 -E "^[^ ].*: Failure$|WARNING: ThreadSanitizer|^\[  FAILED  \]" "$log" | head -300 >&2
+      tail -40 "$log" >&2
       exit 1
     fi'
 else
