@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command on an X display of its own. Test programs that share one
 # display take each other's keyboard focus, which closes popups and leaves
-# keys unheard; a program that runs its tests for minutes needs its own.
+# keys unheard.
 #   own_display.sh command [args...]
 set -euo pipefail
 # -displayfd picks a free display and writes its number once it listens.

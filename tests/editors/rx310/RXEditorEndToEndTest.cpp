@@ -719,16 +719,6 @@ INSTANTIATE_TEST_SUITE_P (
                       Touch::typed,
                       { ReportParameter, rxparam::PwAmpDepth } }));
 
-// Counts the times the keyboard left every component of the program: another
-// program on the display took the window's.
-struct KeyboardLosses : juce::FocusChangeListener
-{
-    KeyboardLosses() { juce::Desktop::getInstance().addFocusChangeListener (this); }
-    ~KeyboardLosses() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
-    void globalFocusChanged (juce::Component* now) override { count += now == nullptr ? 1 : 0; }
-    int count = 0;
-};
-
 // A musician without a mouse reaches each list of the page with Tab and opens
 // it with Return or the space bar; the plain arrows on a list that holds the
 // keyboard are the page's: right shows channel B, the list keeps its choice.
@@ -755,15 +745,10 @@ TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
                                      5000)
                && open && box.hasKeyboardFocus (false);
     };
-    // One go from channel A: what went wrong, or nothing.
+    // What went wrong, or nothing.
     const auto go = [&]
     {
         juce::StringArray faults;
-        if (view.isChannelBShown())
-        {
-            user.press (juce::KeyPress (juce::KeyPress::leftKey));
-            rx310test::pumpUntil ([&] { return ! view.isChannelBShown(); }, 5000);
-        }
         view.grabKeyboardFocus();
         if (! user.focus())
             return juce::StringArray ("the window does not take the keyboard");
@@ -814,17 +799,7 @@ TEST_F (RXEditorEndToEnd, TabReachesEveryListWhichReturnAndSpaceOpen)
                         + ", microphone " + juce::String (mic->getSelectedId()) + " for " + juce::String (chosen));
         return faults;
     };
-    // Another program on the display may take the window's keyboard at any
-    // moment, which closes a popup and leaves the lists without keys: a go
-    // disturbed so is made again.
-    juce::StringArray faults;
-    for (int attempt = 0; attempt < 3; ++attempt)
-    {
-        KeyboardLosses losses;
-        faults = go();
-        if (faults.isEmpty() || losses.count == 0)
-            break;
-    }
+    const auto faults = go();
     EXPECT_TRUE (faults.isEmpty()) << faults.joinIntoString ("\n");
 }
 
