@@ -19,11 +19,7 @@ juce::String filterNameCharacters (const juce::String& name)
 
 bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse)
 {
-    const auto trimmed = candidate.trim();
-    for (const auto& entry : namesInUse)
-        if (entry == trimmed)
-            return true;
-    return false;
+    return heldnames::isNameIn (candidate, namesInUse);
 }
 
 juce::String makeUniqueDeviceName (const juce::String& name, int maxLength, const juce::StringArray& namesInUse)

@@ -23,8 +23,7 @@ enum class NewNameCheck
 // Same length; each character outside the set becomes one blank.
 juce::String filterNameCharacters (const juce::String& name);
 
-// A clash: the candidate without blanks at either end (the device keeps
-// none) equals an entry exactly.
+// A clash: the candidate is the same name as an entry (heldnames::sameName).
 bool clashes (const juce::String& candidate, const juce::StringArray& namesInUse);
 
 // The name as the device would keep it (heldnames::readableName), or that

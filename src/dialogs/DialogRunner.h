@@ -70,6 +70,7 @@ struct NameClash
     int maximumLength = 58;
     bool forAllButtons = false; // the rename dialog's "for all" answers
     bool nothingHeld = false;   // no character of the file's name would reach the device
+    juce::String characters;    // what the name may hold; empty: a memory entry's characters
 };
 
 struct NameAnswer

@@ -160,7 +160,8 @@ float RenameDialogComponent::currentScale()
 
 RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce::String* resultName,
                                               const juce::StringArray& namesInUse, int maximumLength,
-                                              bool forAllButtons, float scale, bool nothingHeld)
+                                              bool forAllButtons, float scale, bool nothingHeld,
+                                              const juce::String& characters)
     : juce::TopLevelWindow ("Update Window", true),
       mMaximumLength (maximumLength),
       mFileName (fileName),
@@ -210,7 +211,8 @@ RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce
 
     mScaleFactor = scale;
     setSize ((int) (designWidth * scale), (int) (designHeight * scale));
-    mNameEditor->setInputRestrictions (mMaximumLength, devicenames::allowedCharacters);
+    mNameEditor->setInputRestrictions (mMaximumLength,
+                                       characters.isNotEmpty() ? characters : devicenames::allowedCharacters);
     mNameEditor->setText (nothingHeld ? juce::String() : proposalOrNothing (makeUniqueName (fileName)), false);
     // Yes waits for a name the device can hold.
     mAwaitingName = mNameEditor->isEmpty();

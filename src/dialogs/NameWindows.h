@@ -50,10 +50,11 @@ public:
         noForAll = 3
     };
 
-    // nothingHeld as for RenameWindow: the field starts empty.
+    // nothingHeld as for RenameWindow: the field starts empty. characters:
+    // what the name may hold (a preset slot's); empty: a memory entry's.
     RenameDialogComponent (const juce::String& fileName, juce::String* resultName, const juce::StringArray& namesInUse,
                            int maximumLength, bool forAllButtons, float scale = currentScale(),
-                           bool nothingHeld = false);
+                           bool nothingHeld = false, const juce::String& characters = {});
     ~RenameDialogComponent() override;
 
     juce::String makeUniqueName (const juce::String& name) const;

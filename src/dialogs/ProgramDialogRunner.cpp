@@ -238,7 +238,8 @@ public:
     {
         NameAnswer answer;
         RenameDialogComponent window (clash.fileName, &answer.name, clash.namesInUse, clash.maximumLength,
-                                      clash.forAllButtons, RenameDialogComponent::currentScale(), clash.nothingHeld);
+                                      clash.forAllButtons, RenameDialogComponent::currentScale(), clash.nothingHeld,
+                                      clash.characters);
         centreOver (window, parent);
         answer.result = window.runModalLoop();
         window.setVisible (false);

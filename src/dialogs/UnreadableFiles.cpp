@@ -27,11 +27,12 @@ MessageRequest unreadablePresetNotice (const juce::File& file)
                         + "\" was not read: the device plays what it played before.");
 }
 
-MessageRequest unheldPresetNameNotice (const juce::File& file)
+MessageRequest plainPresetNameNotice (const juce::File& file)
 {
-    return errorNotice ("\"" + file.getFileName() + "\": " + slotname::unheldNameText()
-                        + "\nNothing was sent: the device plays what it played before. Rename the file, then "
-                          "choose it again.");
+    MessageRequest request;
+    request.windowName = request.title = "Load preset";
+    request.message = slotname::plainNameText (file.getFileName());
+    return request;
 }
 
 MessageRequest unreadableImpulseNotice (const juce::File& file)

@@ -8,8 +8,8 @@ namespace dialogs
 {
 MessageRequest unreadablePresetNotice (const juce::File& file);
 // A preset file whose name leaves nothing readable for the device: the
-// editors refuse it as the preset managers do.
-MessageRequest unheldPresetNameNotice (const juce::File& file);
+// editors play its sound under the plain name and say so.
+MessageRequest plainPresetNameNotice (const juce::File& file);
 MessageRequest unreadableImpulseNotice (const juce::File& file);
 // A maker cabinet's package on the computer.
 MessageRequest unreadableCabinetNotice (const juce::File& package);

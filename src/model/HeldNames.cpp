@@ -69,14 +69,57 @@ juce::String uploadName (const juce::String& fileName)
     return readableName (fileName, uploadCharacters, MemoryTables::givenNameLength);
 }
 
+juce::String orPlainName (const juce::String& readable, const char* plainName)
+{
+    return readable.isEmpty() ? juce::String (plainName) : readable;
+}
+
 juce::String playedName (const juce::String& fileName)
 {
-    const auto name = uploadName (fileName);
-    return name.isEmpty() ? juce::String (plainImpulseName) : name;
+    return orPlainName (uploadName (fileName), plainImpulseName);
 }
 
 bool namesNothing (const juce::String& name)
 {
     return name.trim().isEmpty();
+}
+
+namespace
+{
+// The name's words, one blank between each two.
+juce::String comparedForm (const juce::String& name)
+{
+    juce::String result;
+    result.preallocateBytes ((size_t) name.length() + 1);
+    bool gap = false;
+    for (auto p = name.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+        if (c == ' ')
+        {
+            gap = result.isNotEmpty();
+            continue;
+        }
+        if (gap)
+            result += " ";
+        gap = false;
+        result += juce::String::charToString (c);
+    }
+    return result;
+}
+} // namespace
+
+bool sameName (const juce::String& a, const juce::String& b)
+{
+    return a == b || comparedForm (a) == comparedForm (b);
+}
+
+bool isNameIn (const juce::String& name, const juce::StringArray& names)
+{
+    const auto wanted = comparedForm (name);
+    for (const auto& n : names)
+        if (n == name || comparedForm (n) == wanted)
+            return true;
+    return false;
 }
 } // namespace heldnames

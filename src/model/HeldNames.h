@@ -42,12 +42,24 @@ juce::String readableName (const juce::String& fileName, const char* characters,
 // The name an upload (a user impulse) takes from its file's name: printable
 // ASCII, as many characters as an image keeps; empty when nothing is left.
 juce::String uploadName (const juce::String& fileName);
-// An impulse played from the computer, which nobody is asked to name: its
-// upload name, or a plain one when nothing readable is left.
+// A sound played from the computer, which nobody is asked to name, goes under
+// a plain name when nothing readable is left of its file's: one rule for the
+// impulses and the presets of the editors.
 inline constexpr const char* plainImpulseName = "User impulse";
+inline constexpr const char* plainPresetName = "User preset";
+juce::String orPlainName (const juce::String& readable, const char* plainName);
+// An impulse played from the computer: its upload name, or the plain one.
 juce::String playedName (const juce::String& fileName);
 
 // A name of blanks alone: held by the device, it would name an entry with
 // nothing to read it by, so the user is asked for another.
 bool namesNothing (const juce::String& name);
+
+// Whether two names the device holds name the same entry: blanks at either
+// end and the length of a run of blanks do not count, since earlier builds
+// stored a blank for each character the device cannot hold ("Room  2",
+// " Room"). Every clash check compares names this way.
+bool sameName (const juce::String& a, const juce::String& b);
+// Whether `names` holds one that is the same name as `name`.
+bool isNameIn (const juce::String& name, const juce::StringArray& names);
 } // namespace heldnames

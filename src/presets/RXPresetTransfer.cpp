@@ -38,6 +38,11 @@ juce::String getDualPresetCabinetName (const int* channelValues)
 
 SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
 {
+    return readRXPresetFile (file, slot, file.getFileNameWithoutExtension());
+}
+
+SlotLoadResult readRXPresetFile (const juce::File& file, int slot, const juce::String& slotName)
+{
     SlotLoadResult result;
     if (! file.existsAsFile())
         return result;
@@ -75,9 +80,8 @@ SlotLoadResult readRXPresetFile (const juce::File& file, int slot)
         uint8_t message[usb::reportSize] = {};
         message[0] = MsgCabinetName;
         message[1] = (uint8_t) slot;
-        // The file keeps its name; the slot gets it in the save panel's characters.
-        link.sendName (slot, slotname::heldForm (file.getFileNameWithoutExtension(), usb::rxPresetNameLength),
-                       usb::rxPresetNameLength);
+        // The file keeps its name; the slot gets its name in the save panel's characters.
+        link.sendName (slot, slotname::heldForm (slotName, usb::rxPresetNameLength), usb::rxPresetNameLength);
         // Both names share one mailbox slot: channel A's must be on its way before B's
         // replaces it, and B's before the values, which a send pass takes after its messages.
         for (int c = 0; c < 2; ++c)

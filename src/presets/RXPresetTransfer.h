@@ -9,7 +9,10 @@
 // the slot is the working preset or the stored preset the device plays.
 // Not read: nothing was sent (no such file, or not a preset document); a
 // write that did not complete says what the slot holds (SlotSave.h).
+// The slot is named after the file, or by slotName when given; either goes
+// out in the slot's characters (slotname::heldForm).
 SlotLoadResult readRXPresetFile (const juce::File& file, int slot);
+SlotLoadResult readRXPresetFile (const juce::File& file, int slot, const juce::String& slotName);
 
 // Writes the document for a 2 x 128 block; the cabinet names come with the
 // device's dump (fromDevice) or from the slots the values name. False when

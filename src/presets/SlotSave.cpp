@@ -41,6 +41,23 @@ juce::String unheldNameText()
     return "This name cannot be stored in the device: a preset name keeps only Latin letters, digits and blanks, and "
            "it holds no Latin letter or digit.";
 }
+
+juce::String playedName (const juce::String& fileName, int maximumLength)
+{
+    return heldnames::orPlainName (heldForm (fileName, maximumLength), heldnames::plainPresetName);
+}
+
+bool playsUnderPlainName (const juce::String& fileName, int maximumLength)
+{
+    return ! hasHeldForm (fileName, maximumLength);
+}
+
+juce::String plainNameText (const juce::String& fileNameWithExtension)
+{
+    return "\"" + fileNameWithExtension + "\" plays under the name \"" + heldnames::plainPresetName
+           + "\": a preset name keeps only Latin letters, digits and blanks, and the file's name holds no Latin "
+             "letter or digit. Rename the file to give its sound a name of its own.";
+}
 } // namespace slotname
 
 SlotSaveResult runSlotSave (PresetDeviceLink& link, const SlotSaveSending& send, const SlotReports& slotReports)

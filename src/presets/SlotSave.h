@@ -36,6 +36,12 @@ bool hasHeldForm (const juce::String& name, int maximumLength);
 juce::String ruleText (int maximumLength);
 // Why a file's name without a held form is refused.
 juce::String unheldNameText();
+// The name the sound of a file chosen in an editor goes under: its held form,
+// or "User preset" when nothing readable is left (heldnames::orPlainName).
+juce::String playedName (const juce::String& fileName, int maximumLength);
+bool playsUnderPlainName (const juce::String& fileName, int maximumLength);
+// What the editors say once of a file whose sound goes under the plain name.
+juce::String plainNameText (const juce::String& fileNameWithExtension);
 } // namespace slotname
 
 // How long one deposit may wait for the mailbox; a pass takes milliseconds, a

@@ -35,14 +35,18 @@ TEST (DeviceSafeNames, ProposalTable)
         juce::String expected;
     };
     const Row rows[] = {
-        { "Clean", {}, "Clean" },              // no clash: unchanged
-        { "Loud!", {}, "Loud" },               // what the device cannot hold is dropped
-        { "Dry", used, "Dry 1" },              // one blank and 1
-        { "Marsh", used, "Marsh 2" },          // next free counter
-        { "Dry!", used, "Dry 1" },             // no blank stands for the "!"
-        { "Room ", used, "Room 1" },           // a blank at the end names nothing
-        { cyrillic + " Dry", used, "Dry 1" },  // nor one at the start
-        { "dry", used, "dry" },                // other case does not clash
+        { "Clean", {}, "Clean" },             // no clash: unchanged
+        { "Loud!", {}, "Loud" },              // what the device cannot hold is dropped
+        { "Dry", used, "Dry 1" },             // one blank and 1
+        { "Marsh", used, "Marsh 2" },         // next free counter
+        { "Dry!", used, "Dry 1" },            // no blank stands for the "!"
+        { "Room ", used, "Room 1" },          // a blank at the end names nothing
+        { cyrillic + " Dry", used, "Dry 1" }, // nor one at the start
+        { "dry", used, "dry" },               // other case does not clash
+        // Names an earlier build stored with a blank for each character the
+        // device cannot hold: the same names.
+        { "Room 2", { "Room  2" }, "Room 2 1" },
+        { "Room", { " Room", "Room 1 " }, "Room 2" },
         { "", {}, "" },                        // empty stays empty
         { "", juce::StringArray { "" }, "1" }, // empty entry in use
         { repeat ("a", 56), { repeat ("a", 56) }, repeat ("a", 56) + "1" },

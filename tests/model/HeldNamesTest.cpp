@@ -88,4 +88,38 @@ TEST (HeldNames, ANameFromAFileDropsWhatTheDeviceCannotHold)
     EXPECT_EQ (heldnames::readableName ("Abcdefghijkl mnop", heldnames::presetCharacters, 13), "Abcdefghijkl");
     EXPECT_EQ (juce::String (heldnames::uploadCharacters).length(), 0x7F - 0x20);
 }
+
+// Names an earlier build stored with a blank for each character the device
+// cannot hold are the names the readable rule gives the same file now: a
+// clash check must see them, and nothing but blanks may be overlooked.
+TEST (HeldNames, NamesCompareWithTheirBlankRunsAsOne)
+{
+    struct Row
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    };
+    const Row rows[] = {
+        { "Room 2", "Room  2", true },
+        { "Room", " Room", true },
+        { "Room", "Room   ", true },
+        { "  Hi  Gain  1 ", "Hi Gain 1", true },
+        { "Room", "Room", true },
+        { "", "   ", true },
+        { "Room 2", "Room2", false },
+        { "Room", "room", false },
+        { "Room 2", "Room 3", false },
+        { "Room-2", "Room 2", false },
+        { "", "a", false },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (juce::String ("\"") + row.a + "\" / \"" + row.b + "\"");
+        EXPECT_EQ (heldnames::sameName (row.a, row.b), row.same);
+        EXPECT_EQ (heldnames::sameName (row.b, row.a), row.same);
+        EXPECT_EQ (heldnames::isNameIn (row.a, { "Hall", row.b }), row.same);
+    }
+    EXPECT_FALSE (heldnames::isNameIn ("Room", {}));
+}
 } // namespace

@@ -263,9 +263,9 @@ RX310_SCREEN (dialogs)
         // Files of a page's lists that cannot be read.
         shot.save (*dialogs::makeMessageWindow (dialogs::unreadablePresetNotice (juce::File ("/x/Warm Lead.brp"))),
                    "dialog-preset-unreadable");
-        shot.save (*dialogs::makeMessageWindow (dialogs::unheldPresetNameNotice (juce::File (
+        shot.save (*dialogs::makeMessageWindow (dialogs::plainPresetNameNotice (juce::File (
                        juce::String::fromUTF8 ("/x/\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82.brp")))),
-                   "dialog-preset-name-refused");
+                   "dialog-preset-name-plain");
         shot.save (*dialogs::makeMessageWindow (dialogs::unreadableImpulseNotice (juce::File ("/x/NotWav.wav"))),
                    "dialog-impulse-unreadable");
         shot.save (*dialogs::makeMessageWindow (dialogs::unreadableCabinetNotice (juce::File ("/x/Studio 2x12.qrl"))),

@@ -1,5 +1,6 @@
 #include "editors/lumo/CabinetTransfer.h"
 
+#include "model/HeldNames.h"
 #include "model/USBProtocol.h"
 
 namespace lumo::cabinet
@@ -147,7 +148,7 @@ void CabinetTransfer::tick (const TransferInputs& in, TransferEffects& fx)
 CabinetTransferStart planCabinetTransfer (const CabinetEntry& current, const juce::StringArray& deviceNames,
                                           int cabinetsInDevice)
 {
-    if (current.location != AtComputer || ! current.isMakerCabinet || deviceNames.contains (current.name))
+    if (current.location != AtComputer || ! current.isMakerCabinet || heldnames::isNameIn (current.name, deviceNames))
         return {};
     if (cabinetsInDevice < numCabinetSlots)
         return { CabinetTransferStart::Kind::Write, std::max (0, cabinetsInDevice) };

@@ -464,7 +464,7 @@ juce::StringArray bankNamesAsRead (const juce::StringArray& bankNames)
 
 bool impulseNameInUse (const juce::String& name, const juce::StringArray& bankNames)
 {
-    return bankNamesAsRead (bankNames).contains (heldImpulseName (name));
+    return heldnames::isNameIn (heldImpulseName (name), bankNames);
 }
 
 bool impulseNameAsked (const juce::String& name, const juce::StringArray& bankNames)

@@ -61,12 +61,6 @@ PageMessage presetReadError (const juce::File& file)
     return { notice.windowName, notice.title, notice.message };
 }
 
-PageMessage presetNameRefused (const juce::File& file)
-{
-    const auto notice = dialogs::unheldPresetNameNotice (file);
-    return { notice.windowName, notice.title, notice.message };
-}
-
 PageMessage previewCabinetNotice (const juce::String& cabinetName, const juce::String& modelName, bool arcadeView)
 {
     return { "Warning", "Warning",

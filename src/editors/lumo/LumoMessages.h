@@ -22,8 +22,6 @@ std::optional<PageMessage> saveRefusal (int cabinetLocation, const juce::String&
 PageMessage conversionQuestion (bool toArcade);
 
 PageMessage presetReadError (const juce::File& file);
-// A preset file whose name leaves nothing readable for the device.
-PageMessage presetNameRefused (const juce::File& file);
 // A preset file that could not be written; nothing changed.
 PageMessage presetFileNotSaved (const juce::File& file);
 PageMessage previewCabinetNotice (const juce::String& cabinetName, const juce::String& modelName, bool arcadeView);

@@ -6,6 +6,7 @@
 #include "base/FileKinds.h"
 #include "controller/MainTraitement.h"
 #include "dialogs/SavePresetComp.h"
+#include "dialogs/UnreadableFiles.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoEditorFacts.h"
 #include "editors/lumo/LumoPresetBox.h"
@@ -110,13 +111,6 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
     // what it played, and the box shows that.
     if (! file.existsAsFile())
         return false;
-    // The file's name names the sound: with nothing readable left it is
-    // refused, as the preset manager refuses it, and nothing goes out.
-    if (! slotname::hasHeldForm (file.getFileNameWithoutExtension(), usb::lumoPresetNameLength))
-    {
-        getLumoWindows().showMessage (page, presetNameRefused (file));
-        return false;
-    }
     CurrentPreset preset;
     const int reportedBefore = presetImportFailuresReported();
     if (! loadLumoPresetFile (file, preset))
@@ -127,6 +121,10 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
             getLumoWindows().showMessage (page, presetReadError (file));
         return false;
     }
+    // The file's name names the sound; with nothing readable left the sound
+    // goes under the plain name, which is said once it plays.
+    const auto fileName = file.getFileNameWithoutExtension();
+    preset.mName = slotname::playedName (fileName, usb::lumoPresetNameLength);
     const bool selectedBefore = c.devicePresetSelected();
     const auto fileBefore = c.currentPresetFile();
     const auto folderBefore = c.currentPresetFolder();
@@ -135,7 +133,7 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
     c.setCurrentPresetFile (file);
     c.setCurrentPresetFolder (file.getParentDirectory());
     const auto write = sendCurrentPresetToDevice (preset, editedPresetSlot);
-    SavePresetComp::finishSoundLoad (write, preset.mName);
+    SavePresetComp::finishSoundLoad (write, fileName);
     // The values go last: unless they went out the device plays what it
     // played, and the page stays with that.
     if (! write.saved() && write.slot != SlotSaveResult::Slot::whole)
@@ -146,6 +144,9 @@ bool choosePresetFile (MainTraitement& c, const juce::File& file, juce::Componen
             c.setDevicePresetSelected (true);
         return false;
     }
+    // A window of its own: the file's sound may bring the other Lumo page.
+    if (write.saved() && slotname::playsUnderPlainName (fileName, usb::lumoPresetNameLength))
+        dialogs::runner().showNotice (dialogs::plainPresetNameNotice (file));
     if (column != nullptr)
     {
         const auto cabinetName = preset.mCabinetName;

@@ -88,22 +88,20 @@ void RXComponent::loadPresetFile (const juce::File& file, bool devicePresetBefor
         }
         updatePresetList (juce::dontSendNotification);
     };
-    // The file's name names the sound: with nothing readable left it is
-    // refused, as the preset manager refuses it, and nothing goes out.
-    if (file.existsAsFile() && ! slotname::hasHeldForm (file.getFileNameWithoutExtension(), usb::rxPresetNameLength))
-    {
-        showWhatPlays();
-        dialogs::runner().showNotice (dialogs::unheldPresetNameNotice (file));
-        return;
-    }
-    const auto result = readRXPresetFile (file, kWorkingPresetSlot);
+    // The file's name names the sound; with nothing readable left the sound
+    // goes under the plain name, which is said once it plays.
+    const auto fileName = file.getFileNameWithoutExtension();
+    const auto result =
+        readRXPresetFile (file, kWorkingPresetSlot, slotname::playedName (fileName, usb::rxPresetNameLength));
     if (result.read)
     {
-        SavePresetComp::finishSoundLoad (result.write, file.getFileNameWithoutExtension());
+        SavePresetComp::finishSoundLoad (result.write, fileName);
         // The values go last: unless they went out the device plays what it
         // played, and the box shows that.
         if (! result.write.saved() && result.write.slot != SlotSaveResult::Slot::whole)
             showWhatPlays();
+        else if (result.write.saved() && slotname::playsUnderPlainName (fileName, usb::rxPresetNameLength))
+            dialogs::runner().showNotice (dialogs::plainPresetNameNotice (file));
         return;
     }
     // Nothing went out: the box shows again what the device plays.

@@ -63,17 +63,6 @@ juce::Array<BrevionListItem> filteredCabinetRows (const juce::Array<CabinetEntry
 juce::Array<BrevionListItem> listedCabinetRows (const juce::Array<CabinetInfo>& records,
                                                 const juce::StringArray& deviceNames)
 {
-    // Earlier versions stored a blank for each character the device cannot
-    // hold; what a device took from them is still the same cabinet.
-    auto asRead = [] (const juce::String& name)
-    {
-        auto words = juce::StringArray::fromTokens (name, " ", "");
-        words.removeEmptyStrings();
-        return words.joinIntoString (" ");
-    };
-    juce::StringArray inDevice;
-    for (const auto& name : deviceNames)
-        inDevice.add (asRead (name));
     juce::Array<BrevionListItem> rows;
     for (const auto& info : records)
     {
@@ -83,9 +72,12 @@ juce::Array<BrevionListItem> listedCabinetRows (const juce::Array<CabinetInfo>& 
         const auto fileName = row.mFile.getFileNameWithoutExtension();
         const auto earlierName =
             heldnames::keepHeld (fileName.substring (0, deviceNameLength), heldnames::memoryCharacters);
-        row.mInDevice =
-            inDevice.contains (asRead (getDeviceSafeName (fileName))) || inDevice.contains (asRead (earlierName)) ? 1
-                                                                                                                  : 0;
+        // Earlier versions stored a blank for each character the device
+        // cannot hold; what a device took from them is still the same cabinet.
+        row.mInDevice = heldnames::isNameIn (getDeviceSafeName (fileName), deviceNames)
+                                || heldnames::isNameIn (earlierName, deviceNames)
+                            ? 1
+                            : 0;
         rows.add (row);
     }
     return rows;

@@ -350,7 +350,7 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
                 continue;
             }
         }
-        else if (cabinets && inUse.contains (target))
+        else if (cabinets && heldnames::isNameIn (target, inUse))
         {
             prompts.refuse (texts::warningTitle, texts::cabinetInDevice);
             plan = {};
@@ -358,7 +358,7 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
             return plan;
         }
         bool skipped = false;
-        if (inUse.contains (target))
+        if (heldnames::isNameIn (target, inUse))
         {
             int outcome = 2;
             if (renameAll)

@@ -335,7 +335,7 @@ NameCheck checkNameInDevice (MemoryQueueState& q, const juce::File& source, juce
         name = askNameOfUnheld (source, inUse, fx.prompts());
         return name.isNotEmpty() ? NameCheck::write : NameCheck::declined;
     }
-    if (! inUse.contains (name))
+    if (! heldnames::isNameIn (name, inUse))
         return NameCheck::write;
     if (q.shownTable == 0)
         return NameCheck::cabinetInDevice;

@@ -4,6 +4,7 @@
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPlanners.h"
 #include "managers/memory/MemoryPrompts.h"
+#include "model/HeldNames.h"
 
 namespace
 {
@@ -43,7 +44,7 @@ MemoryPrompts::RenameAnswer checkedRenameAnswer (int result, const juce::String&
     // The dialog refuses a name in use or none; a yes that still carries one
     // would write a second entry under that name.
     const bool yes = result == 0 || result == 1;
-    if (yes && (answer.newName.isEmpty() || inUse.contains (answer.newName)))
+    if (yes && (answer.newName.isEmpty() || heldnames::isNameIn (answer.newName, inUse)))
         answer.result = 2;
     return answer;
 }

@@ -24,7 +24,7 @@ struct PresetPageEngine final
     void keepDeviceAwake() override;
     juce::String presetName (int slot) override;
     bool writeFetchedPreset (const juce::File& file) override;
-    SlotLoadResult sendPresetFile (const juce::File& file, int slot) override;
+    SlotLoadResult sendPresetFile (const juce::File& file, int slot, const juce::String& name) override;
     void refreshLocalFiles() override;
     juce::Array<BrevionListItem> fileSelection() override;
     void setProgress (double value, bool visible) override;
@@ -41,6 +41,7 @@ struct PresetPageEngine final
     public:
         explicit PausingPrompts (PresetPageEngine& e);
         ReplaceAnswer askReplace (const juce::File& existing) override;
+        juce::String askSlotName (const juce::String& fileName, int maximumLength) override;
     };
 
     PresetFamilyPolicy policy;

@@ -23,11 +23,12 @@ bool writeLumoFetched (const juce::File& file)
 {
     return saveLumoPresetFile (file, true);
 }
-SlotLoadResult sendLumoFile (const juce::File& file, int slot)
+SlotLoadResult sendLumoFile (const juce::File& file, int slot, const juce::String& name)
 {
     SlotLoadResult result;
     CurrentPreset preset;
     result.read = loadLumoPresetFile (file, preset);
+    preset.mName = name;
     if (result.read)
         result.write = sendCurrentPresetToDevice (preset, slot);
     return result;
@@ -36,9 +37,9 @@ bool writeRXFetched (const juce::File& file)
 {
     return saveRXPresetFile (file, true);
 }
-SlotLoadResult sendRXFile (const juce::File& file, int slot)
+SlotLoadResult sendRXFile (const juce::File& file, int slot, const juce::String& name)
 {
-    return readRXPresetFile (file, slot);
+    return readRXPresetFile (file, slot, name);
 }
 
 PresetPageFamily lumoFamily()

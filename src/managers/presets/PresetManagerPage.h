@@ -24,7 +24,7 @@ struct PresetPageFamily
     // Writes the preset the device just sent; false when nothing was written.
     bool (*writeFetchedPreset) (const juce::File&) = nullptr;
     // Reads a preset file and sends it into a slot.
-    SlotLoadResult (*sendPresetFile) (const juce::File&, int slot) = nullptr;
+    SlotLoadResult (*sendPresetFile) (const juce::File&, int slot, const juce::String& name) = nullptr;
 };
 
 // The preset manager page: the preset files on the computer as a tree on the

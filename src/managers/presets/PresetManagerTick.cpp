@@ -86,9 +86,9 @@ bool PresetPageEngine::writeFetchedPreset (const juce::File& file)
     return family.writeFetchedPreset (file);
 }
 
-SlotLoadResult PresetPageEngine::sendPresetFile (const juce::File& file, int slot)
+SlotLoadResult PresetPageEngine::sendPresetFile (const juce::File& file, int slot, const juce::String& name)
 {
-    return family.sendPresetFile (file, slot);
+    return family.sendPresetFile (file, slot, name);
 }
 
 void PresetPageEngine::refreshLocalFiles()
@@ -154,4 +154,9 @@ PresetPageEngine::PausingPrompts::PausingPrompts (PresetPageEngine& e)
 PresetPrompts::ReplaceAnswer PresetPageEngine::PausingPrompts::askReplace (const juce::File& existing)
 {
     return paused ([&] { return target().askReplace (existing); });
+}
+
+juce::String PresetPageEngine::PausingPrompts::askSlotName (const juce::String& fileName, int maximumLength)
+{
+    return paused ([&] { return target().askSlotName (fileName, maximumLength); });
 }

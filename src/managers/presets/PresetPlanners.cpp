@@ -4,6 +4,7 @@
 #include "base/FileNameSanitiser.h"
 #include "base/SafeFile.h"
 #include "managers/presets/PresetPrompts.h"
+#include "presets/SlotSave.h"
 
 namespace presetmgr
 {
@@ -198,6 +199,14 @@ juce::String dragDescriptionFor (int count)
     for (int i = 0; i < count; ++i)
         indices.add (juce::String (i));
     return indices.joinIntoString (" ");
+}
+
+void askSlotNames (MemoryOperationQueue& records, int maximumLength, PresetPrompts& prompts)
+{
+    for (auto& op : records)
+        if (op.mKind == OpLoadPresetFile
+            && ! slotname::hasHeldForm (op.mSourceFile.getFileNameWithoutExtension(), maximumLength))
+            op.mName = prompts.askSlotName (op.mSourceFile.getFileNameWithoutExtension(), maximumLength);
 }
 
 PresetFileChoice choosePresetFile (const juce::File& folder, const juce::String& deviceName, int listNumber,

@@ -99,6 +99,11 @@ struct PresetFileChoice
     bool endQueue = false; // "Do Nothing" for all: the presets after this one are not fetched
 };
 
+// Each file to load whose name leaves nothing a slot can hold is named in the
+// rename dialog; the name typed goes into its record. One left unnamed is
+// refused when its turn comes.
+void askSlotNames (MemoryOperationQueue& records, int maximumLength, PresetPrompts& prompts);
+
 // The file a preset fetched from slot listNumber - 1 is written to in folder,
 // named after the device's name (made safe, "Preset <listNumber>" when empty),
 // resolving a clash through the replace dialog.

@@ -16,4 +16,7 @@ public:
         juce::String newName;
     };
     virtual ReplaceAnswer askReplace (const juce::File& existingFile) = 0;
+    // The rename dialog for a file whose name leaves nothing a slot can hold
+    // (fileName without extension): the name typed for the slot, empty for No.
+    virtual juce::String askSlotName (const juce::String& fileName, int maximumLength) = 0;
 };

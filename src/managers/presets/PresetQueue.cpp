@@ -187,6 +187,8 @@ void handleDrop (const PresetQueueSnapshot& s, PresetQueueState& q, const Preset
     }
     if (plan.records.isEmpty())
         return;
+    // Asked before anything is sent, as the memory managers ask.
+    askSlotNames (plan.records, policy.presetNameLength, fx.prompts());
 
     if (s.dropFromSelf)
         q.dragged = rows;
@@ -271,16 +273,17 @@ void working (const PresetQueueSnapshot& s, PresetQueueState& q, const PresetFam
         case OpLoadPresetFile:
         {
             store (q, w, OpTransferSent, s.now);
-            // The file's name names the slot: one with nothing readable left is refused.
-            if (const auto name = w.mSourceFile.getFileNameWithoutExtension();
-                ! slotname::hasHeldForm (name, policy.presetNameLength))
+            // The name typed at the drop, else the file's: one with nothing
+            // readable left (no name given for it) is refused.
+            const auto name = w.mName.isNotEmpty() ? w.mName : w.mSourceFile.getFileNameWithoutExtension();
+            if (! slotname::hasHeldForm (name, policy.presetNameLength))
             {
                 w.mOutcome = refusedNameOutcome (w.mDeviceSlot);
                 fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + ": no name the slot can hold");
                 complete (q, w, fx, true);
                 break;
             }
-            const auto load = fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot);
+            const auto load = fx.sendPresetFile (w.mSourceFile, w.mDeviceSlot, name);
             if (! load.read)
             {
                 fx.log ("Preset manager: " + w.mSourceFile.getFullPathName() + " could not be read, slot "

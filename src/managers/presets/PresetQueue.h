@@ -76,9 +76,9 @@ public:
     virtual juce::String presetName (int slot) = 0;
     // Writes the preset just received; false when the file could not be written.
     virtual bool writeFetchedPreset (const juce::File& file) = 0;
-    // Reads the file and sends it into the slot: nothing sent when it was not
-    // read; a write that did not complete says what reached the slot.
-    virtual SlotLoadResult sendPresetFile (const juce::File& file, int slot) = 0;
+    // Reads the file and sends it into the slot under name: nothing sent when
+    // it was not read; a write that did not complete says what reached the slot.
+    virtual SlotLoadResult sendPresetFile (const juce::File& file, int slot, const juce::String& name) = 0;
     virtual void refreshLocalFiles() = 0;
     virtual juce::Array<BrevionListItem> fileSelection() = 0;
 

@@ -2,6 +2,7 @@
 #include "managers/ManagerWindows.h"
 #include "managers/presets/PresetManagerPage.h"
 #include "managers/presets/PresetPrompts.h"
+#include "presets/SlotSave.h"
 
 namespace
 {
@@ -23,6 +24,18 @@ public:
     {
         const auto answer = dialogs::runner().askReplace (nullptr, existing);
         return { answer.result, answer.name };
+    }
+
+    juce::String askSlotName (const juce::String& fileName, int maximumLength) override
+    {
+        // The memory managers' rename dialog, as for a user file of nothing held.
+        dialogs::NameClash clash;
+        clash.fileName = fileName;
+        clash.maximumLength = maximumLength;
+        clash.nothingHeld = true;
+        clash.characters = slotname::characters;
+        const auto answer = dialogs::runner().askRename (juce::TopLevelWindow::getActiveTopLevelWindow(), clash);
+        return answer.result == 0 ? slotname::heldForm (answer.name, maximumLength) : juce::String();
     }
 };
 } // namespace

@@ -422,6 +422,9 @@ TEST (CabinetImpulseName, ClashIsTestedOnTheNameTheDeviceStores)
     EXPECT_EQ (deviceImpulseName (roomE), "Room");
     EXPECT_TRUE (impulseNameAsked (deviceImpulseName (roomE), { "Room" }));
     EXPECT_TRUE (impulseNameInUse ("Room", { "Room  " }));
+    // Earlier builds stored a blank for each character the device cannot hold.
+    EXPECT_TRUE (impulseNameInUse ("Room 2", { "Room  2" }));
+    EXPECT_TRUE (impulseNameInUse ("Room", { " Room" }));
     EXPECT_EQ (bankNamesAsRead ({ "Room ", " Hall", "Plate" }), juce::StringArray ({ "Room", " Hall", "Plate" }));
     EXPECT_EQ (heldImpulseName ("Room b "), "Room b");
 

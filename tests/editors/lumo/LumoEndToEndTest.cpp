@@ -311,9 +311,9 @@ TEST_P (LumoEndToEnd, APresetFileGoesIntoTheEditBuffer)
 }
 
 // A file's name names the sound being edited as a preset manager names a
-// slot: what the device cannot hold is dropped, never sent as blanks; a name
-// with nothing readable left is refused with the managers' words, and nothing
-// of the file goes out.
+// slot: what the device cannot hold is dropped, never sent as blanks; a good
+// sound whose name leaves nothing readable plays under the plain name "User
+// preset", said once.
 TEST_P (LumoEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
 {
     ASSERT_NO_FATAL_FAILURE (start (GetParam()));
@@ -353,31 +353,18 @@ TEST_P (LumoEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return shown() != nullptr && shown()->getName() == wanted; }, 20000))
         << shellState();
 
-    // Refused before anything is read or sent, from the page's preset box;
-    // the page stays on what plays.
-    const auto playing = c.currentPresetFile();
+    // Nothing readable: from the page's preset box, its sound plays under the
+    // plain name, said once.
     device->clearReceived();
-    lumo::presetbox::choosePresetFile (c, none, *shown(), wanted == "LumoArcadeComponent", nullptr);
-    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! dialogs.calls.isEmpty(); }, 5000));
-    EXPECT_TRUE (dialogs.calls[0].contains ("\"" + none.getFileName()
-                                            + "\": This name cannot be stored in the device: a preset name keeps "
-                                              "only Latin letters, digits and blanks, and it holds no Latin letter or "
-                                              "digit.\nNothing was sent: the device plays what it played before. "
-                                              "Rename the file, then choose it again."))
-        << dialogs.calls[0];
-    EXPECT_EQ (c.currentPresetFile(), playing);
-    // A report sent after the refusal: what went before it has reached the device.
-    const int level = MainTraitement::getParameterMirrorAt (lumoparam::OutVolume).value;
-    MainTraitement::getUSBThread()->resendParameter (lumoparam::OutVolume, level);
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            return sentAny ([&] (const USBReport& r)
-                            { return r[0] == ReportParameter && r[1] == lumoparam::OutVolume && r[2] == level; });
-        },
-        5000));
-    EXPECT_TRUE (namesSent().isEmpty());
-    EXPECT_FALSE (sentIntoTheCurrentSound());
+    EXPECT_TRUE (lumo::presetbox::choosePresetFile (c, none, *shown(), wanted == "LumoArcadeComponent", nullptr));
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return sentIntoTheCurrentSound(); }, 20000));
+    EXPECT_EQ (namesSent().joinIntoString ("|"), "USER PRESET");
+    EXPECT_EQ (c.currentPresetFile(), none);
+    EXPECT_EQ (dialogs.calls.joinIntoString ("\n"),
+               "notice Load preset|\"" + none.getFileName()
+                   + "\" plays under the name \"User preset\": a preset name keeps only Latin letters, digits and "
+                     "blanks, and the file's name holds no Latin letter or digit. Rename the file to give its sound "
+                     "a name of its own.|OK");
 }
 
 TEST_P (LumoEndToEnd, AnArcadePresetOnTheDeviceShowsTheArcadePage)

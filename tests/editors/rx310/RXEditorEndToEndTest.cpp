@@ -122,14 +122,15 @@ protected:
     void storeEntryAgainstTheLocalService (bool channelB);
 
     // A preset file of both channels' sounds, with value 3 at 33 (A) and 44 (B).
-    juce::File writeWarmLead()
+    // Channel A and B hold value a3 and b3 at 3 (33 and 44: "Warm Lead").
+    juce::File writeWarmLead (int a3 = 33, int b3 = 44)
     {
         std::vector<int> block (256, 0);
         const auto a = sound (0), b = sound (1);
         for (int n = 0; n < 39; ++n)
             block[(size_t) n] = a[(size_t) n], block[(size_t) (128 + n)] = b[(size_t) n];
-        block[3] = 33;
-        block[128 + 3] = 44;
+        block[3] = a3;
+        block[128 + 3] = b3;
         const auto file = dataHome().getChildFile ("Warm Lead.brp");
         return writeRXPresetFile (file, block.data(), false) ? file : juce::File();
     }
@@ -1765,8 +1766,8 @@ TEST_F (RXEditorEndToEnd, APresetFileThatCannotBeReadIsSaidAndTheBoxShowsWhatPla
 
 // A computer file's name names the sound being edited as a preset manager
 // names a slot: what the device cannot hold is dropped, never sent as blanks;
-// a name with nothing readable left is refused with the managers' words, and
-// nothing of the file goes out.
+// a good sound whose name leaves nothing readable plays under the plain name
+// "User preset", said once.
 TEST_F (RXEditorEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
 {
     Run run;
@@ -1782,7 +1783,7 @@ TEST_F (RXEditorEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
     const auto cyrillic = rx310test::namesamples::cabinet();
     const auto one = folder.getChildFile (cyrillic + " 1.brp"), none = folder.getChildFile (cyrillic + ".brp");
     ASSERT_TRUE (folder.getChildFile ("Warm Lead.brp").copyFileTo (one));
-    ASSERT_TRUE (folder.getChildFile ("Warm Lead.brp").copyFileTo (none));
+    ASSERT_TRUE (writeWarmLead (35, 46).moveFileTo (none));
 
     // Its readable part names the sound.
     box->setCurrentFile (one);
@@ -1792,19 +1793,20 @@ TEST_F (RXEditorEndToEnd, APresetFilesNameReachesTheSoundAsTheManagersSendIt)
     EXPECT_EQ (device.presetName (kWorkingPresetSlot), "1");
     EXPECT_TRUE (windows.calls.isEmpty()) << windows.calls.joinIntoString ("\n");
 
-    // Nothing readable: refused, and the device plays what it played.
-    device.clearReceived();
+    // Nothing readable: its sound plays under the plain name, said once.
     box->setCurrentFile (none);
     box->rebuildFromFolder (juce::sendNotificationSync);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return c.currentPresetFile() == none; }, 5000));
+    markEnd (device);
+    EXPECT_EQ (device.parameter (3), 35);
+    EXPECT_EQ (device.parameter (39 + 3), 46);
+    EXPECT_EQ (device.presetName (kWorkingPresetSlot), "USER PRESET");
+    EXPECT_EQ (box->getText(), cyrillic);
     EXPECT_EQ (windows.calls.joinIntoString ("\n"),
-               "notice Error|\"" + none.getFileName()
-                   + "\": This name cannot be stored in the device: a preset name keeps only Latin letters, digits "
-                     "and blanks, and it holds no Latin letter or digit.\nNothing was sent: the device plays what it "
-                     "played before. Rename the file, then choose it again.|OK");
-    EXPECT_EQ (box->getText(), cyrillic + " 1");
-    EXPECT_EQ (c.currentPresetFile(), one);
-    expectNoPresetSent (device);
-    EXPECT_EQ (device.presetName (kWorkingPresetSlot), "1");
+               "notice Load preset|\"" + none.getFileName()
+                   + "\" plays under the name \"User preset\": a preset name keeps only Latin letters, digits and "
+                     "blanks, and the file's name holds no Latin letter or digit. Rename the file to give its sound "
+                     "a name of its own.|OK");
 }
 
 // Impulse files of the quick preview's list that are no sound file: an empty

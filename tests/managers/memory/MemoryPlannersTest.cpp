@@ -306,7 +306,8 @@ TEST (MemoryDropPlanner, RoomReplaceInsertAndMoves)
 TEST (MemoryDropPlanner, NameClashes)
 {
     using Answer = MemoryPrompts::RenameAnswer;
-    auto device = deviceRows ({ "Kick", "Snare", "Big Box", "+" });
+    // " Bell" and "Old  Amp" as earlier builds stored "_Bell" and "Old_ Amp".
+    auto device = deviceRows ({ "Kick", "Snare", "Big Box", " Bell", "Old  Amp", "+" });
     struct Case
     {
         const char* what;
@@ -319,6 +320,8 @@ TEST (MemoryDropPlanner, NameClashes)
         const char* notWritten = "";
     } cases[] = {
         { "cabinet clash after the safe filter", { "Big_Box.qrl" }, true, {}, "", 0 },
+        { "cabinet clash with a run of blanks", { "Old Amp.qrl" }, true, {}, "", 0 },
+        { "clash with a blank before", { "Bell.wav" }, false, { { 0, "Bell B" } }, "write:3=Bell B", 1 },
         { "rename one", { "Kick.wav", "Hat.wav" }, false, { { 0, "Kick2" } }, "write:3=Kick2 write:4=Hat", 1 },
         { "rename all", { "Kick.wav", "Snare.wav" }, false, { { 1, "Kick B" } }, "write:3=Kick B write:4=Snare 1", 1 },
         { "skip all", { "Kick.wav", "Snare.wav", "Hat.wav" }, false, { { 3, "" } }, "write:3=Hat", 1 },

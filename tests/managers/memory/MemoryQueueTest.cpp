@@ -275,6 +275,8 @@ TEST (MemoryQueue, AHandedOverFileNotWrittenIsToldOnce)
         std::vector<juce::String> kinds;
     } cases[] = {
         { "a user file whose name is in use", 1, "Kick.wav", { "rename", "refusal" } },
+        // Stored by an earlier build with a blank for a character it could not hold.
+        { "a user file whose name is in use with other blanks", 1, "Room 2.wav", { "rename", "refusal" } },
         { "a user file whose name the device keeps nothing of", 1, "\xd0\xa7.wav", { "rename unheld", "refusal" } },
         { "a cabinet the device holds", 0, "Kick.qrl", { "refusal", "refusal" } },
     };
@@ -284,7 +286,7 @@ TEST (MemoryQueue, AHandedOverFileNotWrittenIsToldOnce)
         TempFiles tmp;
         Rig rig;
         rig.q.shownTable = c.table;
-        rig.fx.rows = rowsNamed ({ "Kick" });
+        rig.fx.rows = rowsNamed ({ "Kick", "Room  2" });
         startQueue (rig.q, { planInstall (tmp.make (juce::CharPointer_UTF8 (c.file)), 1, c.table == 0) }, true);
         rig.runToIdle();
         std::vector<juce::String> kinds;

@@ -507,40 +507,59 @@ TEST_P (PresetManagerEndToEnd, AFileCopiedIntoASlotGoesOutInTheCharactersTheDevi
     }
 }
 
-// A file whose name leaves nothing readable for the slot names nothing: it is
-// refused, saying what the device keeps of a name and to rename the file, and
-// nothing of it goes out; the file after it goes into its slot.
-TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsRefused)
+// A file whose name leaves nothing readable for the slot is named in the
+// memory managers' rename dialog: the slot takes the sound under the name
+// typed. Without a name the file is refused, saying what the device keeps of
+// a name and to rename the file, and nothing of it goes out; the file after
+// it goes into its slot either way.
+TEST_P (PresetManagerEndToEnd, AFileWhoseNameTheDeviceCannotHoldIsNamedOrRefused)
 {
     const auto backup = presetFolder.getChildFile ("Backup");
     ASSERT_TRUE (backUp (40, 40, backup));
     const auto fetched = backup.getChildFile (deviceState()[40].name + ".brp");
     const auto named = backup.getChildFile ("Lead 2.brp");
     ASSERT_TRUE (fetched.moveFileTo (named));
+    const auto sound = deviceState()[40];
     const juce::String refusal ("This name cannot be stored in the device: a preset name keeps only Latin letters, "
                                 "digits and blanks, and it holds no Latin letter or digit. Nothing was sent: slot 7 "
                                 "holds what it held. Rename the file, then copy it again.");
     for (const auto& name : { rx310test::namesamples::cabinet(), juce::String ("_ - _") })
     {
-        SCOPED_TRACE (name);
-        const auto file = backup.getChildFile (name + ".brp");
-        ASSERT_TRUE (named.copyFileTo (file));
-        const auto before = deviceState();
-        link->device().clearReceived();
-        prompts->shown.clear();
-        page->useSelection ({ file, named });
-        prompts->yesNo = { true };
-        dropOnList (6, false, false);
-        ASSERT_TRUE (runQueue());
-        ASSERT_EQ (prompts->count ("message"), 1);
-        EXPECT_EQ (prompts->shown.back().message,
-                   "Some presets could not be transferred.\n" + file.getFileName() + ": " + refusal);
-        EXPECT_EQ (deviceState()[6], before[6]);
-        for (const auto& r : link->device().received())
-            EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
-        EXPECT_EQ (link->device().presetName (7), "LEAD 2");
-        EXPECT_TRUE (file.existsAsFile());
-        ASSERT_TRUE (file.deleteFile());
+        for (const bool typed : { true, false })
+        {
+            SCOPED_TRACE (name + (typed ? ", named" : ", no name"));
+            const auto file = backup.getChildFile (name + ".brp");
+            ASSERT_TRUE (named.copyFileTo (file));
+            const auto before = deviceState();
+            link->device().clearReceived();
+            prompts->shown.clear();
+            page->useSelection ({ file, named });
+            prompts->yesNo = { true };
+            if (typed)
+                prompts->slotNames = { "Den 2" };
+            dropOnList (6, false, false);
+            ASSERT_TRUE (runQueue());
+            EXPECT_EQ (prompts->count ("rename unheld"), 1);
+            if (typed)
+            {
+                EXPECT_EQ (prompts->count ("message"), 0);
+                auto expected = sound;
+                expected.name = "DEN 2";
+                EXPECT_EQ (deviceState()[6], expected);
+            }
+            else
+            {
+                ASSERT_EQ (prompts->count ("message"), 1);
+                EXPECT_EQ (prompts->shown.back().message,
+                           "Some presets could not be transferred.\n" + file.getFileName() + ": " + refusal);
+                EXPECT_EQ (deviceState()[6], before[6]);
+                for (const auto& r : link->device().received())
+                    EXPECT_FALSE (r[0] == ReportName && r[1] == 6) << "a name went out for slot 7";
+            }
+            EXPECT_EQ (link->device().presetName (7), "LEAD 2");
+            EXPECT_TRUE (file.existsAsFile());
+            ASSERT_TRUE (file.deleteFile());
+        }
     }
 }
 

@@ -26,6 +26,7 @@ public:
     std::map<juce::String, SlotSaveResult> failedWrites;
     bool writesFail = false;
     juce::StringArray requests, labels, logs, written;
+    juce::StringArray slotNames; // the name each load went out under
     std::vector<double> progress;
     std::vector<int> selected, periods;
     bool coverUp = false, listEnabled = true, progressVisible = false;
@@ -62,12 +63,13 @@ public:
         written.add (file.getFileName());
         return ! writesFail;
     }
-    SlotLoadResult sendPresetFile (const juce::File& file, int slot) override
+    SlotLoadResult sendPresetFile (const juce::File& file, int slot, const juce::String& name) override
     {
         SlotLoadResult result;
         if (unreadable.count (file.getFileName()) > 0)
             return result;
         result.read = true;
+        slotNames.add (name);
         requests.add ("load " + file.getFileName() + ">" + juce::String (slot));
         if (const auto failed = failedWrites.find (file.getFileName()); failed != failedWrites.end())
         {
@@ -403,6 +405,60 @@ TEST (PresetQueue, AFileDropUsesTheDraggedFilesNotRowsOfAnEarlierAction)
     {
         EXPECT_EQ (run.q.operations[i].mKind, (int) OpLoadPresetFile);
         EXPECT_EQ (run.q.operations[i].mSourceFile, run.fx.files[i].mFile);
+    }
+}
+
+// A dropped file whose name leaves nothing a slot can hold is named in the
+// rename dialog once the drop is confirmed, before anything is sent: the name
+// typed goes into the slot; without one the file is refused at its turn and
+// nothing of it goes out. A readable name is never asked about.
+TEST (PresetQueue, ADroppedFileOfNoReadableNameIsNamedBeforeAnythingIsSent)
+{
+    const auto cabinet = juce::String::fromUTF8 ("\xd0\x9a\xd0\xb0\xd0\xb1\xd0\xb8\xd0\xbd\xd0\xb5\xd1\x82");
+    struct Row
+    {
+        const char* what;
+        bool lumo;
+        std::deque<juce::String> typed;
+        const char* names; // the names the loads went out under
+        const char* loads;
+    };
+    const Row rows[] = {
+        { "named, Lumo", true, { "Den 2" }, "Den 2|Lead", "load <c>.brp>6,load Lead.brp>7" },
+        { "named, RX", false, { "Den" }, "Den|Lead", "load <c>.brp>6,load Lead.brp>7" },
+        { "no name", false, {}, "Lead", "load Lead.brp>7" },
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        QueueRun run (row.lumo ? lumoPresetPolicy() : rxPresetPolicy());
+        for (const auto& name : { cabinet + ".brp", juce::String ("Lead.brp") })
+        {
+            BrevionListItem file;
+            file.mName = name;
+            file.mFile = juce::File ("/presets").getChildFile (name);
+            run.fx.files.add (file);
+        }
+        run.fx.scripted.yesNo = { true };
+        run.fx.scripted.slotNames = row.typed;
+        run.s.dropPending = true;
+        run.s.dropRow = 6;
+        run.tick();
+        ASSERT_EQ (run.fx.scripted.shown.size(), 2u);
+        EXPECT_EQ (run.fx.scripted.shown[0].kind, "question");
+        EXPECT_EQ (run.fx.scripted.shown[1].kind, "rename unheld");
+        EXPECT_EQ (run.fx.scripted.shown[1].title, cabinet);
+        EXPECT_EQ (run.fx.scripted.shown[1].message, row.lumo ? "32" : "13");
+        EXPECT_TRUE (run.fx.requests.isEmpty());
+        run.runToEnd();
+        EXPECT_EQ (run.fx.scripted.count ("rename unheld"), 1);
+        EXPECT_EQ (run.fx.slotNames.joinIntoString ("|"), row.names);
+        juce::StringArray loaded;
+        for (const auto& r : run.fx.requests)
+            if (r.startsWith ("load "))
+                loaded.add (r.replace (cabinet, "<c>"));
+        EXPECT_EQ (loaded.joinIntoString (","), row.loads);
+        EXPECT_EQ (run.fx.scripted.count ("message"), row.typed.empty() ? 1 : 0);
     }
 }
 

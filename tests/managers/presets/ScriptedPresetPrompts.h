@@ -5,7 +5,9 @@
 
 namespace rx310test
 {
-// The preset managers' windows scripted, with the replace dialog ("replace").
+// The preset managers' windows scripted, with the replace dialog ("replace")
+// and the rename dialog for a file's name the slot keeps nothing of ("rename
+// unheld": its title is the file's name, its message the longest name).
 class ScriptedPresetPrompts : public ScriptedManagerPrompts<PresetPrompts>
 {
 public:
@@ -15,6 +17,15 @@ public:
         return next (replace);
     }
 
+    juce::String askSlotName (const juce::String& fileName, int maximumLength) override
+    {
+        shown.push_back ({ "rename unheld", fileName, juce::String (maximumLength) });
+        auto name = next (slotNames);
+        opened();
+        return name;
+    }
+
     std::deque<ReplaceAnswer> replace;
+    std::deque<juce::String> slotNames; // empty: No
 };
 } // namespace rx310test
