@@ -56,6 +56,43 @@ bool isQrlFile (const juce::File& file)
     return hasExtension (file, { ".qrl" });
 }
 
+juce::File childWithExtension (const juce::File& folder, const juce::String& stem, const juce::String& extension)
+{
+    const auto given = folder.getChildFile (stem + extension);
+    if (given.existsAsFile())
+        return given;
+    // Each other spelling of the extension's letters is looked for by name:
+    // a few lookups, where reading the folder would cost one pass per name.
+    juce::Array<int> letters;
+    for (int i = 0; i < extension.length(); ++i)
+        if (juce::CharacterFunctions::isLetter (extension[i]))
+            letters.add (i);
+    if (letters.isEmpty() || letters.size() > 8)
+        return given;
+    for (int mask = 0; mask < (1 << letters.size()); ++mask)
+    {
+        auto spelling = extension;
+        for (int bit = 0; bit < letters.size(); ++bit)
+        {
+            const auto at = letters[bit];
+            const auto letter = juce::String::charToString (extension[at]);
+            spelling =
+                spelling.replaceSection (at, 1, (mask & (1 << bit)) != 0 ? letter.toUpperCase() : letter.toLowerCase());
+        }
+        if (spelling == extension)
+            continue;
+        if (const auto other = folder.getChildFile (stem + spelling);
+            other.existsAsFile() && hasExtension (other.getFileName(), extension))
+            return other;
+    }
+    return given;
+}
+
+juce::File qrlFileIn (const juce::File& folder, const juce::String& cabinetName)
+{
+    return childWithExtension (folder, cabinetName, ".qrl");
+}
+
 juce::Array<juce::File> childFiles (const juce::File& folder, bool (*accept) (const juce::File&))
 {
     juce::Array<juce::File> found;

@@ -26,6 +26,13 @@ bool isBrpFile (const juce::File& file);
 // A plug-in cabinet (".qrl").
 bool isQrlFile (const juce::File& file);
 
+// The file in `folder` named `stem` + `extension`, the extension in any case:
+// the spelling given when that file is there, else another spelling that is;
+// the spelling given when none is (the name a new file gets).
+juce::File childWithExtension (const juce::File& folder, const juce::String& stem, const juce::String& extension);
+// A maker cabinet's data package in its folder: "Studio 1x12.qrl" or "Studio 1x12.QRL".
+juce::File qrlFileIn (const juce::File& folder, const juce::String& cabinetName);
+
 // Every file directly in a folder that passes `accept`, in the file system's
 // order: the case-blind stand-in for a wildcard search.
 juce::Array<juce::File> childFiles (const juce::File& folder, bool (*accept) (const juce::File&));

@@ -1,6 +1,7 @@
 #include "controller/DeviceCheckSequence.h"
 
 #include "base/BrevionTables.h"
+#include "base/FileKinds.h"
 #include "base/KSActionBroadcaster.h"
 #include "controller/MainTraitement.h"
 #include "devicelink/LinkThreads.h"
@@ -763,7 +764,7 @@ FolderCabinet folderCabinet (const juce::String& name)
 {
     const auto folder = online::cabinetsFolder();
     const auto package = folder.getChildFile (name + ".kscab");
-    const auto data = folder.getChildFile (name + ".qrl");
+    const auto data = filekinds::qrlFileIn (folder, name);
     FolderCabinet found;
     found.onComputer = package.existsAsFile() || data.existsAsFile();
     // A package not unpacked yet carries its data, as the listing finds it.

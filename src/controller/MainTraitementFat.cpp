@@ -275,5 +275,5 @@ std::shared_ptr<const juce::uint8> MainTraitement::cabinetTableOf (int deviceTyp
 
 juce::File MainTraitement::getQrlFile (const juce::String& name)
 {
-    return gCabinetsFolder.getChildFile (name + ".qrl");
+    return filekinds::qrlFileIn (gCabinetsFolder, name);
 }

@@ -1,6 +1,7 @@
 #include "online/CabinetPackage.h"
 
 #include "base/DebugLog.h"
+#include "base/FileKinds.h"
 #include "base/UntrustedImage.h"
 #include "online/CabinetCipher.h"
 #include "online/CabinetDescription.h"
@@ -71,7 +72,7 @@ bool extractCabinetPackage (const juce::File& package, bool infoPackage)
     {
         if (auto* qrd = online::findChild (*root, "Qrd"))
         {
-            const auto qrl = folder.getChildFile (name + ".qrl");
+            const auto qrl = filekinds::qrlFileIn (folder, name);
             if (qrd->getBoolAttribute ("ext", false))
             {
                 if (! qrl.existsAsFile())

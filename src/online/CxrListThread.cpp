@@ -2,6 +2,7 @@
 
 #include "base/BrevionTables.h"
 #include "base/DebugLog.h"
+#include "base/FileKinds.h"
 #include "base/FolderTime.h"
 #include "online/CabinetCipher.h"
 #include "online/CabinetDescription.h"
@@ -154,7 +155,7 @@ void CxrListThread::listCabinets()
         extractCabinetPackage (package, false);
 
         const auto name = package.getFileNameWithoutExtension();
-        const auto qrl = folder.getChildFile (name + ".qrl");
+        const auto qrl = filekinds::qrlFileIn (folder, name);
         if (qrl.existsAsFile())
         {
             if (auto record = readCabinetRecord (qrl))

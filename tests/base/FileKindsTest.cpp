@@ -60,3 +60,26 @@ TEST (FileKinds, ChildFilesTakesTheKindInAnyCaseAndNoFolder)
     EXPECT_TRUE (filekinds::childFiles (folder.getChildFile ("missing"), filekinds::isPresetFile).isEmpty());
     folder.deleteRecursively();
 }
+
+// A file named by its stem and kind: the spelling asked for first, then any
+// other spelling of the extension, and the one asked for when none is there.
+TEST (FileKinds, ChildWithExtensionFindsTheExtensionInAnyCase)
+{
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("kinds");
+    for (const char* name : { "Studio 1x12.QRL", "Both.qrl", "Both.QRL", "Mixed.qRl", "Other.qrlx" })
+        folder.getChildFile (name).create();
+    const struct
+    {
+        const char* stem;
+        const char* found;
+    } rows[] = {
+        { "Studio 1x12", "Studio 1x12.QRL" },
+        { "Both", "Both.qrl" },
+        { "Mixed", "Mixed.qRl" },
+        { "Other", "Other.qrl" },
+        { "Missing", "Missing.qrl" },
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ (filekinds::qrlFileIn (folder, row.stem), folder.getChildFile (row.found)) << row.stem;
+    folder.deleteRecursively();
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "base/BrevionTables.h"
 #include "base/DeviceWaits.h"
 #include "base/KSActionBroadcaster.h"
@@ -10,7 +12,9 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "model/USBProtocol.h"
+#include "online/CabinetPackage.h"
 #include "online/OnlineThreads.h"
+#include "support/CabinetFixtures.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
 #include "support/LinkTestSupport.h"
@@ -1413,4 +1417,59 @@ TEST_F (DeviceSequences, BackupOfEveryPresetIsVerifiedAgainstTheDevice)
     // Presets that never come fail the backup instead of waiting for ever.
     device->setSilent (true);
     EXPECT_FALSE (c.backupAllPresets());
+}
+
+// A cabinet whose data package was copied from a system whose names ignore
+// case ("Studio 1x12.QRL") is found by every place that looks for a cabinet's
+// package by its name, as its listed file and not a missing lower-case one.
+TEST_F (DeviceSequences, ADataPackageNamedInCapitalsIsFoundWhereverACabinetIsLookedFor)
+{
+    const auto factory = factoryNames();
+    const auto name = factory[31];
+    controller();
+    putPackages (factory);
+    const auto lower = gCabinetsFolder.getChildFile (name + ".qrl");
+    const auto capitals = gCabinetsFolder.getChildFile (name + ".QRL");
+    ASSERT_TRUE (lower.moveFileTo (capitals));
+    // Its description says its data lie beside it already.
+    const auto description = gCabinetsFolder.getChildFile (name + ".kscab");
+    rx310test::PackageRecipe contents;
+    contents.attributes = { { "Date", "2020-01-01" }, { "Size", "4" }, { "Instrument", "0" } };
+    contents.withQrd = true;
+    contents.qrdExt = "yes";
+    const auto package = rx310test::makePackage (contents);
+    ASSERT_TRUE (description.replaceWithData (package.getData(), package.getSize()));
+
+    std::shared_ptr<SimulatedDevice> device;
+    const struct
+    {
+        const char* place;
+        std::function<bool()> finds;
+    } places[] = {
+        { "the package reader",
+          [&] { return extractCabinetPackage (description, false) && description.existsAsFile(); } },
+        { "the cabinet listing",
+          [&]
+          {
+              onlineThreads().cxrList.startListing();
+              EXPECT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+              for (const auto& cabinet : onlineThreads().cxrList.getCabinets())
+                  if (cabinet.name == name)
+                      return cabinet.packageFile == capitals;
+              return false;
+          } },
+        { "the controller's package of a cabinet (memory manager, Lumo loads)",
+          [&] { return MainTraitement::getQrlFile (name) == capitals; } },
+        { "the factory reset's check",
+          [&]
+          {
+              device = linkLumoHolding (padded (juce::StringArray (factory.begin(), 31)));
+              runReset();
+              return controller().getCheckState() == (int) DeviceCheckSequence::stateFinished
+                     && cabinetTable (*device) == factory;
+          } },
+    };
+    for (const auto& place : places)
+        EXPECT_TRUE (place.finds()) << place.place;
+    endRun (device);
 }

@@ -479,8 +479,12 @@ void CabinetColumn::mouseWheelMove (const juce::MouseEvent& e, const juce::Mouse
         return;
     if (! mCabinetBox.isVisible() || ! mCabinetBox.isEnabled())
         return;
+    // From what the box shows: after a refused file the arrows go on from
+    // that file, but a notch back from it would land on what plays and do nothing.
+    const int shownId = mCabinetBox.getSelectedId();
+    const int from = shownId > 0 ? CombinedList::positionForId (shownId) : mSelectedIndex;
     // A sideways-only wheel (no vertical delta) steps back, as up does.
-    selectCabinetAt (wheel.deltaY < 0 ? mSelectedIndex + 1 : mSelectedIndex - 1);
+    selectCabinetAt (wheel.deltaY < 0 ? from + 1 : from - 1);
 }
 
 //==============================================================================

@@ -208,7 +208,7 @@ void LumoArcadeComponent::stepCabinet (int delta)
     const CombinedList list (mCabinetColumn->getSnapshot());
     if (list.isEmpty())
         return;
-    selectCabinetAt (mSelectedCabinetIndex + delta);
+    selectCabinetAt ((mStepFromCabinetIndex >= 0 ? mStepFromCabinetIndex : mSelectedCabinetIndex) + delta);
 }
 
 void LumoArcadeComponent::selectCabinetAt (int position)
@@ -226,19 +226,17 @@ void LumoArcadeComponent::selectCabinetAt (int position)
         // The arcade works on cabinet slots: a user impulse becomes current but loads nothing.
         mController->setCurrentCabinet (entry);
         mSelectedCabinetIndex = p;
+        mStepFromCabinetIndex = -1;
         refreshFlyCase (PageCabinets);
         return;
     }
     const bool sent = mCabinetColumn->selectCabinetAt (p);
     refreshCabinets();
+    // Nothing went out: the box and the fly case stay on what plays, and the
+    // arrows go on from the cabinet that failed, so the next step passes it.
+    mStepFromCabinetIndex = sent ? -1 : p;
     if (! sent)
-    {
-        // Nothing went out and the box shows what plays; the arrows go on
-        // from the cabinet that failed, so the next step passes it.
-        mSelectedCabinetIndex = p;
-        refreshFlyCase (PageCabinets);
         return;
-    }
     if (entry.location == cabinet::AtComputer)
     {
         mWaitLabel->setText (cabinet::loadingCabinetText, juce::dontSendNotification);

@@ -235,6 +235,9 @@ private:
 
     int mFlyCasePage = lumo::arcade::PageRack;
     int mSelectedCabinetIndex = -1, mRow1CabinetIndex = -1, mRow3CabinetIndex = -1;
+    // Where the arrows' next step starts when a refused cabinet left it past
+    // what plays; -1: from the selected cabinet.
+    int mStepFromCabinetIndex = -1;
     int mAnsweredSimuMode = -1;
     juce::Rectangle<float> mCabinetHitArea, mNewCabinetHitArea;
     juce::Rectangle<int> mCabinetOpaqueArea;

@@ -286,6 +286,9 @@ void LumoArcadeComponent::refreshCabinets()
     const auto snapshot = mCabinetColumn->getSnapshot();
     if (snapshot != nullptr)
     {
+        // A new pass places the entries anew: the arrows go on from what plays.
+        if (! mHaveShownPass || snapshot->mPassNumber != mShownPass)
+            mStepFromCabinetIndex = -1;
         mShownPass = snapshot->mPassNumber;
         mHaveShownPass = true;
     }

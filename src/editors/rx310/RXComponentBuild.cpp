@@ -115,6 +115,11 @@ void RXComponent::buildFirstHalf()
 
     addButton (mPresetTargetButton, "Preset Target Button");
     mPresetTargetButton->setClickingTogglesState (true);
+    // The device's data were reset before the page was built (its link came
+    // back): the page starts on its presets, and no later tick undoes a
+    // choice of the computer's files made since.
+    if (mController->takeDeviceStateReset())
+        mController->setDevicePresetSelected (true);
     mPresetTargetButton->setToggleState (mController->devicePresetSelected(), juce::dontSendNotification);
     setControlImages (mPresetTargetButton.get());
     place ("Preset Target Button", mPresetTargetButton.get());

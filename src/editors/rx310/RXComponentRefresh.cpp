@@ -208,7 +208,12 @@ void RXComponent::refreshParameters()
                 updatePositionerCabinet();
                 updateCabinetPicture();
             }
-            if (c && (double) v != mMikingOnOff->getValue())
+            // The quick preview's view stands until the page leaves it: a
+            // source reported before the device plays the preview (the answer
+            // to a preset just loaded) hides none of its lists.
+            if (c && (double) v != mMikingOnOff->getValue() && mPreviewSwitch->getToggleState())
+                mMikingOnOff->setValue (v, juce::dontSendNotification);
+            else if (c && (double) v != mMikingOnOff->getValue())
             {
                 const bool s = simulationActive();
                 if (mCabinetSource == SourceDeviceImpulse)

@@ -175,7 +175,9 @@ bool BrevionComboBox::showFolderMenu()
     const auto menu = mMenu;
     const juce::Component::SafePointer<BrevionComboBox> self (this);
     const int chosenId = menu->showMenu (this, juce::jlimit (12, 24, getHeight()));
-    if (self == nullptr || mMenu != menu)
+    // A box the view turned to another list meanwhile keeps that list: its
+    // ids are not the menu's files.
+    if (self == nullptr || mMenu != menu || ! mFolderMode)
         return true;
     applyMenuResult (chosenId, this, juce::sendNotificationSync);
     return true;

@@ -267,6 +267,11 @@ TEST_P (ArcadeEndToEnd, TheArrowsStepPastAComputerCabinetThatCannotBeRead)
                "what it played before.|OK");
     EXPECT_EQ (c.currentCabinet().name, before.name);
     EXPECT_EQ (device->parameter (7), 0);
+    // The fly case rests on what plays: its middle row, and the heart there, are the playing cabinet's.
+    EXPECT_EQ (arcade->getSelectedCabinetIndex(), list.wrap (cut - 1));
+    auto* middle = dynamic_cast<juce::Label*> (arcade->getChild ("Flycase Cab Label 2"));
+    ASSERT_NE (middle, nullptr);
+    EXPECT_EQ (middle->getText(), before.name);
 
     windows.calls.clear();
     arcade->buttonClicked (child ("Fly case down button"));

@@ -1330,6 +1330,20 @@ TEST_P (LumoEndToEnd, AFileOfTheCabinetBoxThatCannotBeReadIsSaidAndNothingGoesOu
                                          { 1, lumoparam::SetupMute, device->parameter (lumoparam::SetupMute) } }));
         EXPECT_EQ (device->transfers().size(), transfers);
     }
+
+    // The wheel counts from what the box shows, not from the file that failed:
+    // a notch up goes to the entry before the cabinet that plays.
+    const auto shownAt = CombinedList::positionForId (box->getSelectedId());
+    ASSERT_GE (shownAt, 0);
+    auto* picture = column.getChild ("cabMenuComponent");
+    ASSERT_NE (picture, nullptr);
+    juce::MouseWheelDetails up {};
+    up.deltaY = 0.5f;
+    const auto now = juce::Time::getCurrentTime();
+    picture->mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0, 0, 0,
+                                               0, picture, picture, now, {}, now, 1, false),
+                             up);
+    EXPECT_EQ (column.getSelectedIndex(), CombinedList (column.getSnapshot()).wrap (shownAt - 1));
 }
 
 namespace

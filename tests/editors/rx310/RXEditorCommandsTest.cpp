@@ -425,3 +425,27 @@ TEST_F (RXCommands, AListButtonDuringAPreviewIsNotUndoneByTheTick)
     EXPECT_EQ (v->getCabinetListKind(), 2);
     EXPECT_TRUE (box (*v, "Cab Box").getText().startsWith ("Room")) << box (*v, "Cab Box").getText();
 }
+
+// The quick preview switched on before the page took in a source the device
+// reported (a preset file just loaded, its channel A on a user impulse, or
+// either source): the preview keeps its list buttons and its list.
+TEST_F (RXCommands, ASourceReportedJustAfterQuickPreviewKeepsItsLists)
+{
+    for (const int source : { (int) SourceDeviceImpulse, (int) SourceDeviceCabinet })
+    {
+        SCOPED_TRACE (source);
+        setMirror (SimuOnOff, 1);
+        setMirror (SimuMode, source == SourceDeviceCabinet ? SourceDeviceImpulse : SourceDeviceCabinet);
+        auto v = view();
+        tick (*v);
+        auto* preview = static_cast<juce::Button*> (child (*v, "Preview Switch"));
+        preview->setToggleState (true, juce::dontSendNotification);
+        v->buttonClicked (preview);
+        ASSERT_TRUE (rx310test::runPosted());
+        gParameterMirror.set (SimuMode, source, true); // as the device's report marks it
+        tick (*v);
+        EXPECT_TRUE (child (*v, "QuickPreview")->isVisible());
+        for (const char* name : { "Guitar Select", "Bass Select", "User Select", "Cab Box" })
+            EXPECT_TRUE (child (*v, name)->isVisible()) << name;
+    }
+}

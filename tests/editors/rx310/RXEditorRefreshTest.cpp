@@ -558,3 +558,23 @@ TEST_F (RXRefresh, APreviewFileTheListLacksIsLookedForOnceAChange)
         EXPECT_EQ (v->getCabinetListKind(), r.kind);
     }
 }
+
+// The device's data reset before the page was built (its link came back, or
+// came up late on a slow computer): the page starts on the device's presets,
+// and a later choice of the computer's files is not undone by its tick, so a
+// file picked next goes out as a file, never as a slot number.
+TEST_F (RXRefresh, AResetBeforeThePageWasBuiltIsNotUndoneLater)
+{
+    c->setDevicePresetSelected (false);
+    c->resetDeviceData();
+    c->setDeviceType (DeviceTypeRX310);
+    auto v = view();
+    auto* target = static_cast<juce::Button*> (child (*v, "Preset Target Button"));
+    EXPECT_TRUE (target->getToggleState());
+    EXPECT_TRUE (c->devicePresetSelected());
+    target->setToggleState (false, juce::dontSendNotification);
+    v->buttonClicked (target);
+    ticks (*v, 2);
+    EXPECT_FALSE (target->getToggleState());
+    EXPECT_FALSE (c->devicePresetSelected());
+}

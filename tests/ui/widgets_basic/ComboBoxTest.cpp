@@ -315,3 +315,26 @@ TEST_F (FolderComboBox, BoxDeletedWhileItsMenuIsOpen)
     EXPECT_EQ (doomed, nullptr);
     EXPECT_EQ (changes.changes, 0);
 }
+
+// The view puts its device list in the box while the file menu is open (the
+// device's data were reset meanwhile): the file picked in that menu is not
+// handed over, where the view would take its number for a slot.
+TEST_F (FolderComboBox, AFilePickedAfterTheBoxLeftItsFolderIsNotHandedOver)
+{
+    box.setRootFolder (root);
+    box.rebuildFromFolder (juce::dontSendNotification);
+    menu->answer = 2;
+    menu->whileShown = [this]
+    {
+        box.setFolderMode (false);
+        box.clear (juce::dontSendNotification);
+        for (int slot = 0; slot < 5; ++slot)
+            box.addItem ("0" + juce::String (slot) + " Slot", slot + 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+    };
+    box.mouseDown (testevents::mouseAt (box, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (menu->shown, 1);
+    EXPECT_EQ (counter.changes, 0);
+    EXPECT_EQ (box.getSelectedId(), 1);
+    EXPECT_EQ (box.getText(), "00 Slot");
+}
