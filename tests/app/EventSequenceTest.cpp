@@ -928,7 +928,9 @@ protected:
         if (! quit)
             return breaks ("every wait ends within its bound", "the close did not end");
         if (write.has_value() && ! write->anyway)
-            breaks ("no page or link change during a write without that answer", "closed during the write unasked");
+            breaks ("no page or link change during a write without that answer",
+                    write->page == nullptr ? "its page went unasked before the close"
+                                           : "closed during the write unasked");
         if (write.has_value())
         {
             // Closed anyway while the write ran: the unit takes what had gone out.
