@@ -16,7 +16,6 @@
 #include "online/OnlineThreads.h"
 #include "ShellTestSupport.h"
 #include "support/ImpulseFixtures.h"
-#include "support/LocalService.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
