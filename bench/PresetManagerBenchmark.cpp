@@ -28,6 +28,7 @@ public:
     bool askYesNo (const juce::String&, const juce::String&) override { return true; }
     void refuse (const juce::String&, const juce::String&) override {}
     ReplaceAnswer askReplace (const juce::File&) override { return { 1, {} }; }
+    juce::String askSlotName (const juce::String&, int) override { return "Bench"; }
     void tell (const juce::String&, const juce::String&) override {}
     void showWelcome (std::function<void (bool)>) override {}
     void closeWelcome() override {}
