@@ -1107,6 +1107,9 @@ TEST_F (CloseDuringWrite, AnEditorsUploadIsAskedAboutOnlyByARoadThatEndsTheLink)
     ASSERT_TRUE (
         pumpUntil ([&] { return device->transfers().size() > before && device->transfers().back().complete; }, 20000));
     EXPECT_FALSE (quit);
+    // Once the link has heard its end, nothing is left to ask about.
+    ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
     m.menuItemSelected (FileExit, MenuFile);
     EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+    EXPECT_EQ (closeQuestion(), nullptr);
 }
