@@ -38,8 +38,51 @@ bool* MainComponent::managerRequest (int view)
 
 void MainComponent::requestManager (int view, bool shown)
 {
-    if (auto* request = managerRequest (view))
+    auto* request = managerRequest (view);
+    if (request == nullptr || *request == shown)
+        return;
+    // The manager the tick shows for the requests (the first asked for, as it
+    // reads them): one that leaves or takes the place of the page shown ends it.
+    const auto managerFor = [this] (int changed, bool to)
+    {
+        for (const int v : { ViewMemoryManager, ViewPresetManager, ViewSetupManager })
+            if (v == changed ? to : isManagerRequested (v))
+                return v;
+        return -1;
+    };
+    const bool managerShown = managerRequest (mCurrentView) != nullptr;
+    const int before = managerFor (view, *request), after = managerFor (view, shown);
+    const bool endsThePage = before != after && (managerShown || after >= 0);
+    if (! endsThePage)
+    {
         *request = shown;
+        return;
+    }
+    passGate (Road::page,
+              [this, view, shown]
+              {
+                  if (auto* r = managerRequest (view))
+                      *r = shown;
+              });
+}
+
+void MainComponent::keepRequestsForPage()
+{
+    switch (mCurrentView)
+    {
+    case ViewEditor:
+    case ViewArcade:
+    case ViewMemoryManager:
+    case ViewPresetManager:
+    case ViewSetupManager:
+        mTickState.mShowMemoryManager = mCurrentView == ViewMemoryManager;
+        mTickState.mShowPresetManager = mCurrentView == ViewPresetManager;
+        mTickState.mShowSetupManager = mCurrentView == ViewSetupManager;
+        mTickState.mRequestedView = mCurrentView;
+        break;
+    default: break;
+    }
+    mTickState.mSerialWriterRequested = false;
 }
 
 bool MainComponent::isManagerRequested (int view) const
@@ -79,6 +122,8 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
     mTooltips = std::make_unique<HoverTooltips> (*this, 500);
     // The dialog frames' links go through this window's launcher.
     dialogs::setLinkOpener ([launcher = mLauncher.get()] (const juce::URL& url) { launcher->openURL (url); });
+    // A window whose page went stands over this one.
+    screenplacement::setProgramWindow (this);
 
     mTickState.mUpdateCheckCounter = 0;
     clearManagerRequests();
@@ -99,7 +144,7 @@ MainComponent::MainComponent (RemoteWindow* owner, std::unique_ptr<ShellDialogs>
 
     // A fresh window starts from no page at all.
     mCurrentView = -1;
-    setView (ViewIdle);
+    showView (ViewIdle);
 
     addKeyListener (this);
     if (controller != nullptr)
@@ -116,6 +161,8 @@ MainComponent::~MainComponent()
         controller->onlineThreads().connect.removeListener (this);
     stopTimer();
     dialogs::setLinkOpener ({});
+    if (screenplacement::programWindow() == this)
+        screenplacement::setProgramWindow (nullptr);
     if (auto* controller = MainTraitement::getInstance())
         controller->onlineThreads().downloadUpdate.removeListener (this);
     // The controller may outlive this component (the close road): leave its list.
@@ -225,6 +272,38 @@ void MainComponent::keepWhole (juce::Component& window, const std::function<void
 
 //==============================================================================
 void MainComponent::setView (int view)
+{
+    if (view == mCurrentView)
+        return showView (view);
+    passGate (Road::page,
+              [this, view]
+              {
+                  // The tick keeps to the page a command chose.
+                  if (view == ViewEditor || view == ViewArcade || managerRequest (view) != nullptr)
+                  {
+                      clearManagerRequests();
+                      if (auto* request = managerRequest (view))
+                          *request = true;
+                      mTickState.mRequestedView = view;
+                  }
+                  showView (view);
+              });
+}
+
+void MainComponent::showRequestedView (int view)
+{
+    // A page whose write the user kept stays until the write ends; then the
+    // tick's choice is made as usual.
+    if (view != mCurrentView && mKeptPage != nullptr && mKeptPage == mCurrentPage.get())
+    {
+        const auto writes = runningWrites (Road::page);
+        if (! writes.empty() && writes.front().what == mKeptWrite)
+            return;
+    }
+    setView (view);
+}
+
+void MainComponent::showView (int view)
 {
     // A page's nested loop still runs on the page: the change waits for it.
     if (PageModalScope::isActive())
@@ -423,7 +502,7 @@ void MainComponent::endNestedLoopsForClose()
     mStoreLeave.stopTimer();
     mWriteQuestionWatch.stopTimer();
     mWriteQuestion.reset();
-    mChangeRequest = nullptr;
+    mGateRequest = nullptr;
     // A menu's command still waiting for its paint opens nothing now.
     mAfterPaint = nullptr;
     mPaintBound.stopTimer();

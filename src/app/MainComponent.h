@@ -88,10 +88,34 @@ public:
     // The contacting window a background check showed is the window up.
     bool isConnectionWindowUp() const;
 
-    // Pages
+    // The roads that end the current page or the link. Each passes one gate:
+    // while a write runs that the road would cut, the user is asked first.
+    // A page change cuts the page's own write (a manager's queue, a firmware
+    // update, a transfer into a memory slot); a road that changes the link
+    // (another device, the firmware's update mode, the close) also cuts the
+    // factory reset and an editor's upload into the sound played.
+    enum class Road
+    {
+        none,
+        page,
+        device,
+        firmware,
+        close
+    };
+    // Runs goOn once nothing that road would cut runs, or once the user has
+    // answered "... anyway". The question follows the writes as the close's
+    // does; its other answer, or the writes' end, leaves everything as it was.
+    // A road asked for while another waits for its answer changes nothing.
+    void passGate (Road road, std::function<void()> goOn);
+    // The road a menu's item takes: a new item ends the page unless listed
+    // as one that does not.
+    Road menuRoad (int topLevelMenuIndex, int menuItemID) const;
+
+    // Pages: a change of page, through the gate.
     void setView (int view);
     // What the pages ask of the window (Navigator).
     int currentPage() const override { return mCurrentView; }
+    // A request that would end the page shown passes the gate.
     void requestManager (int view, bool shown) override;
     bool isManagerRequested (int view) const override;
     void clearManagerRequests()
@@ -163,12 +187,17 @@ public:
     // close, and the question follows the writes the same way: "Change
     // anyway" changes, the other answer (or the writes' end) keeps the device.
     void chooseDevice (const ShellDevice& device, bool showIdle);
-    // The writes into the device under way: the page's and the factory reset's.
-    std::vector<DeviceWrite> runningWrites() const;
-    // The question askToClose asks about those writes, and the one a device
-    // change asks.
+    // The writes into the device under way that a road would cut; without
+    // one, those a close cuts.
+    std::vector<DeviceWrite> runningWrites() const { return runningWrites (Road::close); }
+    std::vector<DeviceWrite> runningWrites (Road road) const;
+    // The question askToClose asks about those writes, the one a device
+    // change asks, the one a page change asks and the firmware's update mode.
     static QuestionText closeQuestionText (const std::vector<DeviceWrite>& writes);
     static QuestionText changeQuestionText (const std::vector<DeviceWrite>& writes);
+    static QuestionText pageQuestionText (const std::vector<DeviceWrite>& writes);
+    static QuestionText firmwareQuestionText (const std::vector<DeviceWrite>& writes);
+    static QuestionText questionText (Road road, const std::vector<DeviceWrite>& writes);
     // The end of File > Exit: the program quits, this component left in the
     // window (it goes after the controller).
     void quitLeavingThisComponent (const std::function<void()>& quit);
@@ -222,6 +251,17 @@ private:
     // Every nested loop of the shell's dialogs runs here.
     int runBlocking (juce::Component& window);
     void showNextWaitingWindow();
+    // Shows the page kind with no question: only past the gate, for a page
+    // the device's state makes (its link lost, its update mode), and at the start.
+    void showView (int view);
+    // A page the tick chose from the requests: a change passes the gate.
+    void showRequestedView (int view);
+    // The requests as they stand for the page shown: what "Keep" leaves.
+    void keepRequestsForPage();
+    // A user's "... anyway" lets the cut go on without a second question
+    // until the page changes or the next tick has run.
+    bool isCutGranted (Road road) const;
+    void runMenuCommand (int menuItemID, int topLevelMenuIndex);
     void selectDeviceCommand (int index);
     void managersCommand (int item);
     void userCommand (int item);
@@ -245,6 +285,8 @@ private:
     void takeDownWriteQuestion();
     // "Close anyway" or "Change anyway": what waited goes on.
     void goOnAnyway();
+    // The question goes unanswered by "anyway": nothing that waited goes on.
+    void keepAsItWas();
     void storeLeaveTick();
     void askAboutStoreCabinet();
     void storeCabinetQuestionEnded (int result, juce::Component* question);
@@ -301,7 +343,15 @@ private:
     // the program open; a device change asked for while writes run, until
     // the user answers; the question while it is up (one of them waits).
     std::function<void()> mCloseRequest;
-    std::function<void()> mChangeRequest;
+    std::function<void()> mGateRequest;
+    Road mGateRoad = Road::none;
+    // The cut a user let go on, and the page it was given on.
+    Road mGrantedRoad = Road::none;
+    juce::Component::SafePointer<juce::Component> mGrantedPage;
+    // The page whose write the user kept: the tick's own changes of page
+    // wait for its end without asking again.
+    juce::Component::SafePointer<juce::Component> mKeptPage;
+    juce::String mKeptWrite;
     std::unique_ptr<juce::Component> mWriteQuestion;
     // Looks at the writes while the question is up, and the message it shows.
     TickWatch mWriteQuestionWatch;

@@ -19,6 +19,10 @@ const QuestionWords closeWords { "If you close now:", "Keep the program open to 
                                  "Close anyway" };
 const QuestionWords changeWords { "If you change the device now:", "Keep the device to let it finish.",
                                   "Keep the device", "Change anyway" };
+const QuestionWords pageWords { "If you leave this page now:", "Keep the page to let it finish.", "Keep the page",
+                                "Leave anyway" };
+const QuestionWords firmwareWords { "If the device goes into its update mode now:",
+                                    "Keep the device as it is to let it finish.", "Keep the device", "Update anyway" };
 
 QuestionText writeQuestionText (const std::vector<DeviceWrite>& writes, const QuestionWords& words)
 {
@@ -40,15 +44,55 @@ const char* const cabinetWindowTitle = "Leaving the store";
 const char* const cabinetTitle = "Your Brevion did not get its cabinet back";
 } // namespace
 
-std::vector<DeviceWrite> MainComponent::runningWrites() const
+std::vector<DeviceWrite> MainComponent::runningWrites (Road road) const
 {
     std::vector<DeviceWrite> writes;
+    if (road == Road::none)
+        return writes;
+    // The page's own write ends with its page.
     if (auto* page = dynamic_cast<const DeviceWritingPage*> (mCurrentPage.get()))
         if (auto write = page->runningWrite(); write.isRunning())
             writes.push_back (std::move (write));
-    if (auto* controller = MainTraitement::getInstance(); controller != nullptr && controller->isCheckRunning())
+    auto* controller = MainTraitement::getInstance();
+    // The factory reset and an editor's upload end without a page, not without the link.
+    if (road == Road::page || controller == nullptr)
+        return writes;
+    if (controller->isCheckRunning())
         writes.push_back ({ factoryResetWrite, controller->checkSequence().getStopNowReport() });
+    if (const auto upload = controller->runningSoundUpload(); upload.name.isNotEmpty())
+    {
+        const juce::String kind = upload.cabinet ? " cabinet" : " user impulse";
+        writes.push_back (
+            { "The " + upload.name + kind + " is being sent to the device to play.",
+              "The device is left set to play the" + kind + " " + upload.name + " without having it whole." });
+    }
     return writes;
+}
+
+void MainComponent::passGate (Road road, std::function<void()> goOn)
+{
+    if (goOn == nullptr)
+        return;
+    if (road == Road::none)
+        return goOn();
+    if (road == Road::close)
+        return askToClose (std::move (goOn));
+    // A close on its way, or a road that waits for its answer: nothing else goes.
+    if (mCloseRequested || mCloseRequest != nullptr || mGateRequest != nullptr)
+        return;
+    const auto writes = runningWrites (road);
+    if (writes.empty() || isCutGranted (road))
+        return goOn();
+    mGateRoad = road;
+    mGateRequest = std::move (goOn);
+    showWriteQuestion (writes);
+}
+
+bool MainComponent::isCutGranted (Road road) const
+{
+    // A page change cuts less than a change of link, which cuts the same as any other.
+    const bool covered = mGrantedRoad != Road::none && (road == Road::page || mGrantedRoad != Road::page);
+    return covered && mGrantedPage != nullptr && mGrantedPage == mCurrentPage.get();
 }
 
 void MainComponent::askToClose (std::function<void()> close)
@@ -60,12 +104,13 @@ void MainComponent::askToClose (std::function<void()> close)
         return close();
     if (mCloseRequest != nullptr)
         return;
-    // A close takes over from a device change that waits for its answer.
-    if (mChangeRequest != nullptr)
+    // A close takes over from any other road that waits for its answer.
+    if (mGateRequest != nullptr)
         takeDownWriteQuestion();
     mCloseRequest = std::move (close);
-    const auto writes = runningWrites();
-    if (writes.empty())
+    mGateRoad = Road::close;
+    const auto writes = runningWrites (Road::close);
+    if (writes.empty() || isCutGranted (Road::close))
         return leaveDeviceThen ([this] { closeNow(); });
     showWriteQuestion (writes);
 }
@@ -80,9 +125,30 @@ QuestionText MainComponent::changeQuestionText (const std::vector<DeviceWrite>& 
     return writeQuestionText (writes, changeWords);
 }
 
+QuestionText MainComponent::pageQuestionText (const std::vector<DeviceWrite>& writes)
+{
+    return writeQuestionText (writes, pageWords);
+}
+
+QuestionText MainComponent::firmwareQuestionText (const std::vector<DeviceWrite>& writes)
+{
+    return writeQuestionText (writes, firmwareWords);
+}
+
+QuestionText MainComponent::questionText (Road road, const std::vector<DeviceWrite>& writes)
+{
+    switch (road)
+    {
+    case Road::page: return pageQuestionText (writes);
+    case Road::firmware: return firmwareQuestionText (writes);
+    case Road::device: return changeQuestionText (writes);
+    default: return closeQuestionText (writes);
+    }
+}
+
 QuestionText MainComponent::askedQuestionText (const std::vector<DeviceWrite>& writes) const
 {
-    return mCloseRequest != nullptr ? closeQuestionText (writes) : changeQuestionText (writes);
+    return questionText (mCloseRequest != nullptr ? Road::close : mGateRoad, writes);
 }
 
 void MainComponent::showWriteQuestion (const std::vector<DeviceWrite>& writes)
@@ -107,10 +173,10 @@ void MainComponent::followWriteQuestion()
     // An answer given (its callback still to come) stands as given.
     if (mWriteQuestion == nullptr || ! mWriteQuestion->isCurrentlyModal (false))
         return;
-    const auto writes = runningWrites();
-    // Nothing left that a close or a change would cut: nothing left to ask.
+    const auto writes = runningWrites (mCloseRequest != nullptr ? Road::close : mGateRoad);
+    // Nothing left that the road would cut: nothing left to ask.
     if (writes.empty())
-        return takeDownWriteQuestion();
+        return keepAsItWas();
     const auto message = askedQuestionText (writes).message;
     if (message != mWriteQuestionMessage)
     {
@@ -124,7 +190,21 @@ void MainComponent::takeDownWriteQuestion()
     mWriteQuestionWatch.stopTimer();
     mWriteQuestion.reset();
     mCloseRequest = nullptr;
-    mChangeRequest = nullptr;
+    mGateRequest = nullptr;
+    mGateRoad = Road::none;
+}
+
+void MainComponent::keepAsItWas()
+{
+    const bool pageRoad = mCloseRequest == nullptr;
+    takeDownWriteQuestion();
+    if (! pageRoad)
+        return;
+    // The page stays with its write: the tick's own changes wait for its end.
+    const auto writes = runningWrites (Road::page);
+    mKeptPage = mCurrentPage.get();
+    mKeptWrite = writes.empty() ? juce::String() : writes.front().what;
+    keepRequestsForPage();
 }
 
 void MainComponent::enterQuestion (juce::Component& question, void (MainComponent::*ended) (int, juce::Component*))
@@ -154,7 +234,7 @@ void MainComponent::writeQuestionEnded (int result, juce::Component* question)
     if (question != mWriteQuestion.get() || result == modalResultStillOpen)
         return;
     if (result != anywayResult)
-        return takeDownWriteQuestion();
+        return keepAsItWas();
     mWriteQuestionWatch.stopTimer();
     mWriteQuestion.reset();
     goOnAnyway();
@@ -162,10 +242,14 @@ void MainComponent::writeQuestionEnded (int result, juce::Component* question)
 
 void MainComponent::goOnAnyway()
 {
+    // The road goes on, and what it leads to on this page asks no more.
+    mGrantedRoad = mCloseRequest != nullptr ? Road::close : mGateRoad;
+    mGrantedPage = mCurrentPage.get();
+    mGateRoad = Road::none;
     if (mCloseRequest != nullptr)
         return leaveDeviceThen ([this] { closeNow(); });
-    if (auto change = std::exchange (mChangeRequest, nullptr))
-        change();
+    if (auto road = std::exchange (mGateRequest, nullptr))
+        road();
 }
 
 void MainComponent::leaveDeviceThen (std::function<void()> next)
@@ -285,7 +369,7 @@ bool MainComponent::returnToLostUnit()
 {
     auto* controller = MainTraitement::getInstance();
     const auto serial = controller != nullptr ? controller->lostUnitBack() : juce::String();
-    if (serial.isEmpty() || mAfterLeave != nullptr || isDialogOpen() || ! runningWrites().empty()
+    if (serial.isEmpty() || mAfterLeave != nullptr || isDialogOpen() || ! runningWrites (Road::device).empty()
         || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
         return false;
     for (const auto& device : ControllerAccess::readDeviceList())
@@ -302,15 +386,10 @@ void MainComponent::chooseDevice (const ShellDevice& device, bool showIdle)
 {
     // A leave under way (a close's or another change's) is not interrupted,
     // nor a question about the writes that is up.
-    if (MainTraitement::getInstance() == nullptr || mAfterLeave != nullptr || mCloseRequested
-        || mCloseRequest != nullptr || mChangeRequest != nullptr)
+    if (MainTraitement::getInstance() == nullptr || mAfterLeave != nullptr)
         return;
     // A change cuts the writes under way, as a close does: asked first.
-    const auto writes = runningWrites();
-    if (writes.empty())
-        return changeDevice (device, showIdle);
-    mChangeRequest = [this, device, showIdle] { changeDevice (device, showIdle); };
-    showWriteQuestion (writes);
+    passGate (Road::device, [this, device, showIdle] { changeDevice (device, showIdle); });
 }
 
 void MainComponent::changeDevice (const ShellDevice& device, bool showIdle)
@@ -323,7 +402,7 @@ void MainComponent::changeDevice (const ShellDevice& device, bool showIdle)
         if (auto* c = MainTraitement::getInstance())
             ControllerAccess::selectDevice (*c, device);
         if (showIdle)
-            setView (ViewIdle);
+            showView (ViewIdle);
     };
     // The same device keeps what it was left with (see the controller).
     if (device.serial == controller->serialNumber())

@@ -40,6 +40,44 @@ void MainComponent::menuItemSelected (int menuItemID, int topLevelMenuIndex)
 {
     if (MainTraitement::getInstance() == nullptr)
         return;
+    // Every command passes the gate of the road it takes before it runs.
+    passGate (menuRoad (topLevelMenuIndex, menuItemID),
+              [this, menuItemID, topLevelMenuIndex] { runMenuCommand (menuItemID, topLevelMenuIndex); });
+}
+
+MainComponent::Road MainComponent::menuRoad (int topLevelMenuIndex, int menuItemID) const
+{
+    switch (topLevelMenuIndex)
+    {
+    // The close and the device change pass the gate on every way they are asked for.
+    case MenuFile: return menuItemID == FileExit ? Road::none : Road::page;
+    case MenuDevice: return Road::none;
+    case MenuManagers:
+    {
+        int view = -1;
+        switch (menuItemID)
+        {
+        case ManagersEditWindow: view = MainTraitement::getInstance()->arcadePreset() ? ViewArcade : ViewEditor; break;
+        case ManagersMemory: view = ViewMemoryManager; break;
+        case ManagersPreset: view = ViewPresetManager; break;
+        case ManagersSetup: view = ViewSetupManager; break;
+        default: break;
+        }
+        return view == mCurrentView ? Road::none : Road::page;
+    }
+    case MenuUser: return menuItemID == UserMyAccount || menuItemID == UserFactoryReset ? Road::none : Road::page;
+    case MenuView: return menuItemID >= ViewSizeSmall && menuItemID <= ViewSizeLarge ? Road::none : Road::page;
+    case MenuFolders: return menuItemID == FoldersImpulses || menuItemID == FoldersPresets ? Road::none : Road::page;
+    case MenuHelp: return menuItemID >= HelpManual && menuItemID <= HelpHotkeys ? Road::none : Road::page;
+    case MenuUpdate: return menuItemID == UpdateMenuFirmware ? Road::firmware : Road::page;
+    default: return Road::page;
+    }
+}
+
+void MainComponent::runMenuCommand (int menuItemID, int topLevelMenuIndex)
+{
+    if (MainTraitement::getInstance() == nullptr)
+        return;
     switch (topLevelMenuIndex)
     {
     case MenuFile:
@@ -117,7 +155,8 @@ void MainComponent::managersCommand (int item)
     default: return;
     }
     mTickState.mRequestedView = view;
-    setView (view);
+    // Past the gate (menuItemSelected).
+    showView (view);
 }
 
 void MainComponent::userCommand (int item)
@@ -126,7 +165,7 @@ void MainComponent::userCommand (int item)
     switch (item)
     {
     case UserLogIn:
-        setView (ViewIdle);
+        showView (ViewIdle);
         setWindowTitle (getWindowTitle());
         controller.editAccountForm ([&] (auto& edited) { edited.Password = juce::String(); });
         openDialogChain (ChainSignIn);
@@ -139,7 +178,7 @@ void MainComponent::userCommand (int item)
         // first, as the page's own button has it leave.
         if (controller.vendoryActive())
             controller.leaveStore();
-        setView (ViewIdle);
+        showView (ViewIdle);
         ControllerAccess::logOut (controller);
         setWindowTitle (getWindowTitle());
         openDialogChain (ChainSignIn);

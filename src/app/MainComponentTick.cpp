@@ -26,7 +26,9 @@ public:
     }
 
     void closeSerialWriter() override { o.mUpdateSerialComponent.reset(); }
-    void setView (int view) override { o.setView (view); }
+    // The device's state makes these pages; the requests' pages pass the gate.
+    void setView (int view) override { o.showView (view); }
+    void showRequestedView (int view) override { o.showRequestedView (view); }
 
     void setIdleText (const juce::String& text) override
     {
@@ -224,6 +226,7 @@ MainTickSnapshot MainComponent::takeSnapshot() const
     s.migrationStep = c->migrationStep();
     s.checkState = ControllerAccess::readCheckState (*c);
     s.checkRunning = c->isCheckRunning();
+    s.writeRunning = ! runningWrites (Road::firmware).empty();
     s.signInRequested = c->signInRequested();
     s.updateAlert = c->updateAlert();
     s.appUpdateCheckRequested = c->appUpdateCheckRequested();
@@ -256,11 +259,13 @@ void MainComponent::timerCallback()
         return;
     }
     if (mDeferredView >= 0)
-        setView (std::exchange (mDeferredView, -1));
+        showView (std::exchange (mDeferredView, -1));
     if (returnToLostUnit())
         return;
 
     if (mTickEffects == nullptr)
         mTickEffects = std::make_unique<TickEffects> (*this);
     runMainTick (takeSnapshot(), mTickState, *mTickEffects);
+    // A cut let go on has been served by now.
+    mGrantedRoad = Road::none;
 }

@@ -236,7 +236,8 @@ private:
             }
         }
 
-        if (! st.mUpdateResultsReady || s.firmwareUpdateRequested || fx.isDialogOpen())
+        // An offer leads to the update mode, which would cut a write under way: it waits.
+        if (! st.mUpdateResultsReady || s.firmwareUpdateRequested || fx.isDialogOpen() || s.writeRunning)
             return false;
 
         if (offerOne())
@@ -386,7 +387,7 @@ private:
     void applyView (int view)
     {
         st.mRequestedView = view;
-        fx.setView (view);
+        fx.showRequestedView (view);
     }
 
     void runMigration()

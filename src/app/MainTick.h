@@ -35,6 +35,8 @@ struct MainTickSnapshot
     int migrationStep = 0;     // MigrationStep
     int checkState = 0;        // CheckState
     bool checkRunning = false; // a factory reset runs
+    // A write into the device runs that the firmware's update mode would cut.
+    bool writeRunning = false;
     bool signInRequested = false;
     bool updateAlert = false;
     bool appUpdateCheckRequested = false;
@@ -88,6 +90,9 @@ public:
     virtual void openSerialWriter() = 0;
     virtual void closeSerialWriter() = 0;
     virtual void setView (int view) = 0;
+    // A page the requests chose (a manager, the editor, the store): the
+    // window may keep the page shown while it writes into the device.
+    virtual void showRequestedView (int view) { setView (view); }
     virtual void setIdleText (const juce::String& text) = 0;
     virtual void setWindowTitle (const juce::String& title) = 0;
     virtual void setNormalCursor() = 0;

@@ -385,6 +385,16 @@ public:
     // Ends each RX channel's quick preview the device still plays, as its
     // "off" does: the source from before it goes back. True when one went out.
     bool endQuickPreviews();
+    // An editor's upload into the sound the device plays (a Lumo cabinet or
+    // impulse, an RX channel's quick preview) that the link still carries:
+    // its name, empty when none runs. It ends without its page; a change of
+    // link cuts it (message thread).
+    struct SoundUpload
+    {
+        juce::String name;
+        bool cabinet = true;
+    };
+    SoundUpload runningSoundUpload() const;
     // A link starts (the send thread): a step meant for one link does not
     // go to the next.
     void noteLinkStart() { ++mLinkStarts; }
@@ -795,6 +805,10 @@ private:
     // The unit that was linked when its link was lost, while another one is
     // selected in its place (message thread).
     juce::String mLostSerial;
+    // The editors' last upload into the sound played, and its transfer's identity.
+    SoundUpload mSoundUpload;
+    int mSoundUploadTransfer = 0;
+    int noteSoundUpload (int transfer, const juce::String& name, bool cabinet);
     juce::String mPreviewCabinetName;
     std::function<bool (const juce::File& start, juce::File& chosen)> mFolderChooser;
     mutable std::mutex mIdentifiedTypesLock;

@@ -217,7 +217,7 @@ bool MainTraitement::sendCurrentCabinet (bool rxImage, const juce::File& file, i
     juce::MemoryBlock image;
     juce::String name;
     return buildCurrentCabinetImage (rxImage, file, mic, position, image, name)
-           && sendCurrentCabinetImage (image, headerB, name);
+           && noteSoundUpload (sendCurrentCabinetImage (image, headerB, name), name, true) != 0;
 }
 
 bool MainTraitement::buildCurrentCabinetImage (bool rxImage, const juce::File& file, int mic, int position,
@@ -327,5 +327,9 @@ int MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int
     const bool wanted = mVendoryActive
                             ? copy.name == mStoreSelectedCabinet.name
                             : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == LocationOnline);
-    return wanted ? send (image, 5, 7, 0, copy.name) : 0;
+    if (! wanted)
+        return 0;
+    const int transfer = send (image, 5, 7, 0, copy.name);
+    // The editor's catalogue cabinet; the store's previews are left with the store.
+    return mVendoryActive ? transfer : noteSoundUpload (transfer, copy.name, true);
 }

@@ -308,8 +308,9 @@ bool MainTraitement::sendUserImpulse (bool rxFamily, int kind, const juce::Strin
         *unreadable = ! read;
     if (! read)
         return false;
-    return getUSBThread (false)->sendMemoryBlock (kind, image, headerA,
-                                                  asCurrent ? usb::headerCurrentRXImpulse : headerB, name);
+    const int transfer = getUSBThread (false)->sendMemoryBlock (
+        kind, image, headerA, asCurrent ? usb::headerCurrentRXImpulse : headerB, name);
+    return (asCurrent ? noteSoundUpload (transfer, name, false) : transfer) != 0;
 }
 
 bool MainTraitement::sendRXUserImpulse (int kind, const juce::String& path, int headerA, int headerB,
@@ -336,8 +337,9 @@ int MainTraitement::sendLumoUpload (const LumoUpload& upload)
 {
     if (upload.image.isEmpty())
         return 0;
-    if (upload.cabinet)
-        return sendCurrentCabinetImage (upload.image, 0, upload.name);
-    return getUSBThread (false)->sendMemoryBlock (usb::BlockUserImpulse, upload.image, usb::headerAreaLumoImpulseFile,
-                                                  0, upload.name);
+    const int transfer = upload.cabinet
+                             ? sendCurrentCabinetImage (upload.image, 0, upload.name)
+                             : getUSBThread (false)->sendMemoryBlock (usb::BlockUserImpulse, upload.image,
+                                                                      usb::headerAreaLumoImpulseFile, 0, upload.name);
+    return noteSoundUpload (transfer, upload.name, upload.cabinet);
 }

@@ -407,3 +407,24 @@ void MainTraitement::loadFactoryPresetList (int deviceType)
         mFactoryPresets.add (preset);
     }
 }
+
+int MainTraitement::noteSoundUpload (int transfer, const juce::String& name, bool cabinet)
+{
+    if (transfer != 0)
+    {
+        mSoundUploadTransfer = transfer;
+        mSoundUpload = { name, cabinet };
+    }
+    return transfer;
+}
+
+MainTraitement::SoundUpload MainTraitement::runningSoundUpload() const
+{
+    auto* out = linkthreads::currentSendThread();
+    // The store's leave sends its cabinet back by the same road: the leave waits for that one itself.
+    if (out == nullptr || mSoundUploadTransfer == 0 || mSoundUploadTransfer == mCabinetReturn.transfer)
+        return {};
+    if (out->transfer().outcome (mSoundUploadTransfer).end != TransferState::Outcome::End::running)
+        return {};
+    return mSoundUpload;
+}

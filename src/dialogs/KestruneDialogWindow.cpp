@@ -304,11 +304,13 @@ void KestruneDialogWindow::buttonClicked (juce::Button* button)
 
 void KestruneDialogWindow::showCentredOver (juce::Component* parent)
 {
-    if (parent == nullptr)
-        parent = juce::TopLevelWindow::getActiveTopLevelWindow();
-    if (parent != nullptr && parent->isShowing())
+    // A page that went (or hides) leaves its windows over the program's window.
+    const juce::Component* over = screenplacement::standOver (parent);
+    if (over == nullptr && parent == nullptr)
+        over = screenplacement::standOver (juce::TopLevelWindow::getActiveTopLevelWindow());
+    if (over != nullptr)
     {
-        const auto bounds = screenplacement::centredOnScreen ({ getWidth(), getHeight() }, parent->getScreenBounds());
+        const auto bounds = screenplacement::centredOnScreen ({ getWidth(), getHeight() }, over->getScreenBounds());
         if (isOnDesktop())
             setBounds (bounds);
         else if (auto* owner = getParentComponent())
@@ -319,6 +321,11 @@ void KestruneDialogWindow::showCentredOver (juce::Component* parent)
         centreWithSize (getWidth(), getHeight());
     }
     setVisible (true);
+    // In front of every window up, a blocking one included.
+    if (isOnDesktop())
+        toFront (true);
+    else
+        toFront (false);
 }
 
 void KestruneDialogWindow::parentHierarchyChanged()

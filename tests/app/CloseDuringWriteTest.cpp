@@ -8,6 +8,7 @@
 #include "devicelink/USBThread.h"
 #include "dialogs/KestruneMessageWindow.h"
 #include "dialogs/QuestionWindows.h"
+#include "dialogs/SignInWindow.h"
 #include "managers/memory/MemoryManagerPage.h"
 #include "managers/memory/MemoryPlanners.h"
 #include "managers/memory/MemoryQueue.h"
@@ -16,8 +17,10 @@
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 #include "online/OnlineThreads.h"
+#include "setup/SetupComponent.h"
 #include "ShellTestSupport.h"
 #include "support/ControllerFixture.h"
+#include "support/HeldWrite.h"
 #include "support/ImpulseFixtures.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
@@ -859,4 +862,254 @@ TEST_F (CloseDuringWrite, ADeviceChangeDuringAReplaceAsksFirst)
         }
         endRun();
     }
+}
+
+namespace
+{
+// A road that ends the page or the link, taken as the user takes it, the
+// question's words it must ask, and what its "anyway" leads to.
+struct RoadRow
+{
+    const char* what;
+    std::function<void (MainComponent&)> take;
+    const char *heading, *keep, *anyway;
+    // Once the write is let go: the road has gone on.
+    std::function<bool (MainComponent&, SimulatedDevice&)> wentOn;
+};
+
+bool shows (MainComponent& m, const juce::String& name)
+{
+    return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == name;
+}
+
+template <typename Page> bool showsA (MainComponent& m)
+{
+    return dynamic_cast<Page*> (m.getCurrentPage()) != nullptr;
+}
+
+void chooseLinkedInTheDeviceMenu (MainComponent& m)
+{
+    const auto devices = ControllerAccess::readDeviceList();
+    for (int i = 0; i < devices.size(); ++i)
+        if (devices.getReference (i).serial == MainTraitement::getInstance()->serialNumber())
+            m.menuItemSelected (i + 1, MenuDevice);
+}
+
+// Ends the sign-in window and answers "Yes" to the log-out's own question,
+// from whatever loop runs them; seen tells whether a sign-in window came.
+struct SignInWatch : WhileModal
+{
+    SignInWatch()
+        : WhileModal (
+            [this]
+            {
+                auto& modal = *juce::ModalComponentManager::getInstance();
+                for (int k = 0; k < modal.getNumModalComponents(); ++k)
+                {
+                    auto* window = modal.getModalComponent (k);
+                    if (dynamic_cast<SignInWindow*> (window) != nullptr)
+                    {
+                        seen = true;
+                        window->exitModalState (0);
+                    }
+                    else if (auto* q = dynamic_cast<KestruneYesNoMessageWindow*> (window);
+                             q != nullptr && q->mMessageLabel->getText() == "Are you sure you want to log out?")
+                        q->mRightButton->triggerClick();
+                }
+            })
+    {
+    }
+    bool seen = false;
+};
+
+// The manager's replace of an entry, held after its erase with the upload's
+// header on the link and none of the file gone out; true once held.
+bool holdAReplace (MemoryManagerPage& page, SimulatedDevice& device, int localRow, int deviceRow,
+                   std::unique_ptr<rx310test::HeldWrite>& hold)
+{
+    // One observer at a time: the last hold goes before the next is set.
+    hold.reset();
+    hold = std::make_unique<rx310test::HeldWrite> (device,
+                                                   [] (const USBReport& r) { return r[0] == ReportTransferHeader; });
+    page.getLocalList()->deselectAllRows();
+    page.getLocalList()->selectRow (localRow, false, false);
+    dropOnDeviceList (*page.getDeviceList(), deviceRow, false);
+    return pumpUntil ([&] { return hold->held(); }, 20000);
+}
+} // namespace
+
+// Every road that ends the page or the link asks while the memory manager
+// replaces a cabinet (erased, its file not sent yet): "Keep" leaves all as it
+// was and the slot ends written whole; "... anyway" goes on with the road.
+TEST_F (CloseDuringWrite, EveryRoadThatEndsThePageAsksDuringAReplace)
+{
+    const char* const page = "If you leave this page now:";
+    const auto signIn = std::make_shared<SignInWatch*> (nullptr);
+    const RoadRow rows[] = {
+        { "Managers > Edit window", [] (MainComponent& m) { m.menuItemSelected (ManagersEditWindow, MenuManagers); },
+          page, "Keep the page", "Leave anyway",
+          [] (MainComponent& m, SimulatedDevice&) { return shows (m, "RXComponent"); } },
+        { "Managers > Setup manager", [] (MainComponent& m) { m.menuItemSelected (ManagersSetup, MenuManagers); }, page,
+          "Keep the page", "Leave anyway",
+          [] (MainComponent& m, SimulatedDevice&) { return showsA<SetupComponent> (m); } },
+        { "Managers > Preset manager", [] (MainComponent& m) { m.menuItemSelected (ManagersPreset, MenuManagers); },
+          page, "Keep the page", "Leave anyway",
+          [] (MainComponent& m, SimulatedDevice&) { return showsA<PresetManagerPage> (m); } },
+        { "Update > Update firmware", [] (MainComponent& m) { m.menuItemSelected (UpdateMenuFirmware, MenuUpdate); },
+          "If the device goes into its update mode now:", "Keep the device", "Update anyway",
+          [] (MainComponent&, SimulatedDevice& d) { return d.updateModeRequests() > 0; } },
+        { "Update > Serial writer", [] (MainComponent& m) { m.menuItemSelected (UpdateMenuSerial, MenuUpdate); }, page,
+          "Keep the page", "Leave anyway",
+          [] (MainComponent& m, SimulatedDevice&) { return m.mTickState.mSerialWriterRequested; } },
+        { "User > Log In", [] (MainComponent& m) { m.menuItemSelected (UserLogIn, MenuUser); }, page, "Keep the page",
+          "Leave anyway",
+          [signIn] (MainComponent&, SimulatedDevice&) { return *signIn != nullptr && (*signIn)->seen; } },
+        { "User > Log Out", [] (MainComponent& m) { m.menuItemSelected (UserLogOut, MenuUser); }, page, "Keep the page",
+          "Leave anyway",
+          [signIn] (MainComponent&, SimulatedDevice&) { return *signIn != nullptr && (*signIn)->seen; } },
+        { "the Device menu, the unit shown", chooseLinkedInTheDeviceMenu,
+          "If you change the device now:", "Keep the device", "Change anyway",
+          [] (MainComponent& m, SimulatedDevice&) { return ! showsA<MemoryManagerPage> (m); } },
+        { "the manager's own close", [] (MainComponent& m) { m.requestManager (ViewMemoryManager, false); }, page,
+          "Keep the page", "Leave anyway",
+          [] (MainComponent& m, SimulatedDevice&) { return shows (m, "RXComponent"); } },
+        { "a page asked of the tick",
+          [] (MainComponent& m)
+          {
+              m.mTickState.mShowMemoryManager = false;
+              m.mTickState.mShowSetupManager = true;
+          },
+          page, "Keep the page", "Leave anyway",
+          [] (MainComponent& m, SimulatedDevice&) { return showsA<SetupComponent> (m); } },
+        { "a command's page change", [] (MainComponent& m) { m.setView (ViewEditor); }, page, "Keep the page",
+          "Leave anyway", [] (MainComponent& m, SimulatedDevice&) { return shows (m, "RXComponent"); } },
+    };
+    // What a cut page then says of its write is read and closed.
+    WhileModal readTheCut (
+        []
+        {
+            if (auto* cut = messageSaying ("Green 4x12"))
+                cut->exitModalState (0);
+        });
+    int run = 0;
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        rx310test::ScopedSimulatedPlatform platform;
+        auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2EROAD" + juce::String (++run)));
+        for (int slot = 0; slot < 10; ++slot)
+            device->setCabinetName (slot, "KS Cabinet " + juce::String (slot + 1));
+        platform->add (device);
+        controller();
+        rx310test::writeComputerCabinet ("Blue 2x12");
+        rx310test::writeComputerCabinet ("Green 4x12", 2);
+        startController();
+        onlineThreads().cxrList.startListing();
+        auto& m = open();
+        ASSERT_TRUE (showsPage (m, "RXComponent"));
+        auto* manager =
+            showManager<MemoryManagerPage> (m, ManagersMemory,
+                                            [] (MemoryManagerPage& p)
+                                            {
+                                                const auto& rows = p.getDeviceList()->mItems;
+                                                return rows.size() >= 10 && p.getLocalList()->mItems.size() == 2;
+                                            });
+        ASSERT_NE (manager, nullptr);
+        juce::Component::SafePointer<MemoryManagerPage> shown (manager);
+        AnswerManagerQuestions yes;
+        SignInWatch watch;
+        *signIn = &watch;
+
+        // Asked; kept: the page and its write stay, and the slot ends whole.
+        std::unique_ptr<rx310test::HeldWrite> hold;
+        ASSERT_TRUE (holdAReplace (*manager, *device, 0, 9, hold));
+        row.take (m);
+        auto* question = awaitCloseQuestion (quit);
+        ASSERT_NE (question, nullptr) << "went on without asking";
+        const auto message = question->mMessageLabel->getText();
+        EXPECT_TRUE (message.contains (juce::String (row.heading) + "\n")) << message;
+        EXPECT_TRUE (message.contains ("Blue 2x12.qrl")) << message;
+        EXPECT_EQ (question->mLeftButton->getButtonText(), row.keep);
+        EXPECT_EQ (question->mRightButton->getButtonText(), row.anyway);
+        EXPECT_TRUE (shelltest::isSeenWholeOver (*question, m));
+        question->mLeftButton->triggerClick();
+        EXPECT_TRUE (pumpUntil ([] { return closeQuestion() == nullptr; }, 5000));
+        hold->letGo();
+        ASSERT_TRUE (pumpUntil ([&] { return shown != nullptr && ! shown->queueState().isRunning(); }, 30000))
+            << "the page went or its write did not end";
+        EXPECT_EQ (device->cabinetName (9), "Blue 2x12");
+        ASSERT_FALSE (device->transfers().empty());
+        EXPECT_TRUE (device->transfers().back().complete);
+        if (auto* said = messageSaying ("not written"))
+            ADD_FAILURE() << said->mMessageLabel->getText();
+        EXPECT_EQ (device->updateModeRequests(), 0);
+        EXPECT_FALSE (watch.seen);
+        EXPECT_FALSE (m.mTickState.mSerialWriterRequested);
+
+        // Asked again during another replace; "anyway": the road goes on.
+        ASSERT_TRUE (holdAReplace (*shown, *device, 1, 8, hold));
+        row.take (m);
+        question = awaitCloseQuestion (quit);
+        ASSERT_NE (question, nullptr) << "went on without asking, page "
+                                      << (m.getCurrentPage() != nullptr ? m.getCurrentPage()->getName() : "none");
+        question->mRightButton->triggerClick();
+        hold->letGo();
+        EXPECT_TRUE (pumpUntil ([&] { return row.wentOn (m, *device); }, 20000)) << "the road did not go on";
+        *signIn = nullptr;
+        endRun();
+    }
+}
+
+// An editor's upload into the sound played ends without its page: a page
+// change asks nothing and the upload ends whole. A change of link would cut
+// it: the close asks, names it, and "Keep open" lets it end whole.
+TEST_F (CloseDuringWrite, AnEditorsUploadIsAskedAboutOnlyByARoadThatEndsTheLink)
+{
+    rx310test::ScopedSimulatedPlatform platform;
+    auto device = std::make_shared<SimulatedDevice> (SimulatedDevice::rx310 ("E2EUPLD1"));
+    platform->add (device);
+    auto& c = controller();
+    rx310test::writeComputerCabinet ("Blue 2x12");
+    startController();
+    onlineThreads().cxrList.startListing();
+    auto& m = open();
+    ASSERT_TRUE (showsPage (m, "RXComponent"));
+    ASSERT_TRUE (pumpUntil ([] { return onlineThreads().cxrList.getCabinets().size() == 1; }, 10000));
+    const auto send = [&]
+    {
+        // As the editor's quick preview sends a computer cabinet.
+        return c.sendRXCurrentCabinet (MainTraitement::getQrlFile ("Blue 2x12"), 0, 0);
+    };
+    auto hold = std::make_unique<rx310test::HeldWrite> (*device, [] (const USBReport& r)
+                                                        { return r[0] == ReportTransferHeader; });
+    ASSERT_TRUE (send());
+    ASSERT_TRUE (pumpUntil ([&] { return hold->held(); }, 10000));
+
+    m.menuItemSelected (ManagersSetup, MenuManagers);
+    EXPECT_TRUE (pumpUntil ([&] { return showsA<SetupComponent> (m); }, 10000));
+    EXPECT_EQ (closeQuestion(), nullptr);
+    hold->letGo();
+    ASSERT_TRUE (
+        pumpUntil ([&] { return ! device->transfers().empty() && device->transfers().back().complete; }, 20000));
+
+    hold.reset();
+    hold = std::make_unique<rx310test::HeldWrite> (*device,
+                                                   [] (const USBReport& r) { return r[0] == ReportTransferHeader; });
+    const auto before = device->transfers().size();
+    ASSERT_TRUE (send());
+    ASSERT_TRUE (pumpUntil ([&] { return hold->held(); }, 10000));
+    m.menuItemSelected (FileExit, MenuFile);
+    auto* question = awaitCloseQuestion (quit);
+    ASSERT_NE (question, nullptr) << "closed without asking";
+    EXPECT_TRUE (question->mMessageLabel->getText().contains ("Blue 2x12")) << question->mMessageLabel->getText();
+    question->mLeftButton->triggerClick();
+    hold->letGo();
+    ASSERT_TRUE (
+        pumpUntil ([&] { return device->transfers().size() > before && device->transfers().back().complete; }, 20000));
+    EXPECT_FALSE (quit);
+    // Once the link has heard its end, nothing is left to ask about.
+    ASSERT_TRUE (pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+    m.menuItemSelected (FileExit, MenuFile);
+    EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));
+    EXPECT_EQ (closeQuestion(), nullptr);
 }

@@ -5,6 +5,7 @@
 #include "dialogs/QuestionWindows.h"
 #include "support/ScriptedDialogs.h"
 #include "ui/lookandfeel/PageModalScope.h"
+#include "ui/lookandfeel/ScreenPlacement.h"
 
 #include <unistd.h>
 #include <vector>
@@ -309,4 +310,44 @@ TEST (DialogRunner, AChooserEndsWithACloseAndItsProgramWithIt)
                         << "the outside chooser " << pid << " is still in the process table";
             }
     dialogs::setDesktopChoosers (true);
+}
+
+// A message whose page has gone (or hides) stands centred over the program's
+// window and in front of it, as does one asked without a parent.
+TEST (DialogRunner, AMessageWhosePageWentStandsOverTheProgramsWindow)
+{
+    juce::DocumentWindow program ("program", juce::Colours::black, 0);
+    program.setUsingNativeTitleBar (true);
+    program.setBounds (500, 300, 500, 360);
+    program.setVisible (true);
+    screenplacement::setProgramWindow (&program);
+    juce::Component gonePage; // never shown
+    auto runner = dialogs::createDialogRunner();
+    for (juce::Component* parent : { &gonePage, static_cast<juce::Component*> (nullptr) })
+    {
+        SCOPED_TRACE (parent == nullptr ? "no parent" : "a page not shown");
+        dialogs::MessageRequest request;
+        request.title = "Warning";
+        request.message = "These files were not written into your Brevion device.";
+        bool checked = false;
+        whenShown<KestruneMessageWindow> (
+            [&] (KestruneMessageWindow& w)
+            {
+                EXPECT_EQ (w.getScreenBounds().getCentre(), program.getScreenBounds().getCentre());
+                // The desktop's components run from back to front.
+                auto& desktop = juce::Desktop::getInstance();
+                int windowPlace = -1, programPlace = -1;
+                for (int i = 0; i < desktop.getNumComponents(); ++i)
+                {
+                    windowPlace = desktop.getComponent (i) == &w ? i : windowPlace;
+                    programPlace = desktop.getComponent (i) == &program ? i : programPlace;
+                }
+                EXPECT_GT (windowPlace, programPlace);
+                checked = true;
+                w.exitModalState (0);
+            });
+        runner->showMessage (parent, request);
+        EXPECT_TRUE (checked);
+    }
+    screenplacement::setProgramWindow (nullptr);
 }

@@ -10,7 +10,16 @@ namespace screenplacement
 // The bounds, in screen pixels, for a window of that size over `over`.
 juce::Rectangle<int> centredOnScreen (juce::Point<int> size, juce::Rectangle<int> over);
 
-// Places a window of the desktop over the component (centred on the screen
-// when there is none, or it is not showing).
+// The program's main window: a window whose own component is gone or
+// hidden stands over it instead (message thread; null: none).
+void setProgramWindow (juce::Component* window);
+juce::Component* programWindow();
+// The component a window stands over: `over` while it shows, else the
+// program's window while that shows, else null.
+const juce::Component* standOver (const juce::Component* over);
+
+// Places a window of the desktop over the component (over the program's
+// window when there is none, or it is not showing; centred on the screen
+// without either).
 void placeOver (juce::Component& window, const juce::Component* over);
 } // namespace screenplacement
