@@ -287,17 +287,11 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
     g.setColour (colour.withMultipliedAlpha (alpha));
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-    // A list box's choice reads whole: a name longer than the box, even
-    // narrowed, takes a smaller font rather than losing its end, down to
-    // two thirds of the box's font or so; a longer one ends in an ellipsis
-    // rather than shrinking past reading.
+    // A list box's choice keeps the box's text height: a name longer than
+    // the box, even narrowed, ends in an ellipsis on its one line. A smaller
+    // font would fall below reading at the small sizes, whose boxes are
+    // already at their least.
     const bool inListBox = dynamic_cast<ComboBox*> (label.getParentComponent()) != nullptr;
-    if (inListBox)
-    {
-        const float narrowest = font.getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale();
-        if (narrowest > (float) area.getWidth() && area.getWidth() > 0)
-            font = font.withHeight (font.getHeight() * jmax (0.65f, (float) area.getWidth() / narrowest * 0.98f));
-    }
     g.setFont (font);
 
     if (label.getName() == "Cab Label")
