@@ -7,6 +7,7 @@
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
 #include "support/TextLines.h"
+#include "ui/lookandfeel/TextContrast.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 
 using namespace dialogtest;
@@ -228,6 +229,8 @@ struct PaintedMessage
         label.setMinimumHorizontalScale (1.0f);
         label.setBounds (0, 0, w, h);
         label.setText (text, juce::dontSendNotification);
+        // Its text's colour follows what it is painted on, as in a window.
+        textcontrast::setSurface (label, juce::Colours::white);
         image = paintedOnWhite (label);
     }
     // The columns of ink within the rows of a band, as runs.
