@@ -287,11 +287,18 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
     g.setColour (colour.withMultipliedAlpha (alpha));
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-    // A list box's choice keeps the box's text height: a name longer than
-    // the box, even narrowed, ends in an ellipsis on its one line. A smaller
-    // font would fall below reading at the small sizes, whose boxes are
-    // already at their least.
+    // A list box's choice a little longer than the box, even narrowed, takes
+    // a smaller font (down to two thirds of the box's or so) when that shows
+    // it whole; a longer one keeps the box's text height and ends in an
+    // ellipsis, rather than shrinking first and being cut as well.
     const bool inListBox = dynamic_cast<ComboBox*> (label.getParentComponent()) != nullptr;
+    if (inListBox && area.getWidth() > 0)
+    {
+        const float narrowest = font.getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale();
+        const float share = (float) area.getWidth() / narrowest * 0.98f;
+        if (share < 1.0f && share >= 0.65f)
+            font = font.withHeight (font.getHeight() * share);
+    }
     g.setFont (font);
 
     if (label.getName() == "Cab Label")
