@@ -579,6 +579,25 @@ TEST (RenameDialog, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     EXPECT_EQ (name, "Den 2");
 }
 
+// The managers' rename question of three lines reads at every size: the
+// lines stand apart, none touching the next.
+TEST (RenameDialog, ItsQuestionsLinesStandApartAtEverySize)
+{
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::String name;
+        RenameDialogComponent dialog (juce::String::fromUTF8 ("Комната"), &name, { "Hall" }, 58, false, scale, true);
+        auto& label = *dialog.mMessageLabel;
+        const auto own = label.getText();
+        const auto runs = rx310test::inkRuns (
+            label, [&label] (const juce::String& t) { label.setText (t, juce::dontSendNotification); },
+            rx310test::sameLines (3));
+        label.setText (own, juce::dontSendNotification);
+        EXPECT_EQ (runs.size(), 3u);
+    }
+}
+
 TEST (ReplaceDialog, StemProposals)
 {
     auto folder = juce::File::createTempFile ("replace");
