@@ -297,7 +297,8 @@ void RenameDialogComponent::buttonClicked (juce::Button* button)
 ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& filePath, juce::String* resultName, float scale)
     : juce::TopLevelWindow ("Update Window", true), mFilePath (filePath), mResultName (resultName)
 {
-    mMessageLabel = std::make_unique<juce::Label> ("new label", juce::String());
+    // Drawn at the window's text size, its lines apart, rather than squeezed.
+    mMessageLabel = std::make_unique<MessageTextLabel> ("new label");
     mMessageLabel->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
     mMessageLabel->setJustificationType (juce::Justification::centred);
     mMessageLabel->setEditable (false, false, false);
@@ -412,6 +413,7 @@ void ReplaceDialogComponent::paint (juce::Graphics& g)
 void ReplaceDialogComponent::resized()
 {
     setLabelBoundsScaled (mMessageLabel.get(), 25, 12, 450, 63, 20);
+    static_cast<MessageTextLabel&> (*mMessageLabel).refit();
     setBoundsScaled (mReplaceToggle.get(), 25, 80, 109, 24);
     setTextEditorBoundsScaled (mNameEditor.get(), 150, 113, 285, 26, 20, nullptr);
     setBoundsScaled (mRenameToggle.get(), 25, 115, 109, 24);

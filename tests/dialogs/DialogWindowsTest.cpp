@@ -598,6 +598,27 @@ TEST (RenameDialog, ItsQuestionsLinesStandApartAtEverySize)
     }
 }
 
+// The replace question reads at the window's text size at every size: each
+// line's ink stands as tall as the font (capitals to descenders), not
+// squeezed into a smaller one, and the lines stand apart.
+TEST (ReplaceDialog, ItsQuestionKeepsTheWindowsTextSize)
+{
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::String name;
+        ReplaceDialogComponent dialog ("/nonexistent/Lead.brp", &name, scale);
+        auto& label = *dialog.mMessageLabel;
+        const auto own = label.getText();
+        const auto runs = rx310test::inkRuns (
+            label, [&label] (const juce::String& t) { label.setText (t, juce::dontSendNotification); }, own);
+        label.setText (own, juce::dontSendNotification);
+        ASSERT_GE (runs.size(), 2u);
+        for (const auto& run : runs)
+            EXPECT_GE (run.height(), 0.9f * 20.0f * scale);
+    }
+}
+
 TEST (ReplaceDialog, StemProposals)
 {
     auto folder = juce::File::createTempFile ("replace");
