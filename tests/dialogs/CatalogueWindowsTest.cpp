@@ -153,7 +153,8 @@ TEST_F (CatalogueLogin, ItsRedRepliesReadOnTheWhiteBody)
     for (auto* label : { login.mErrorLabel.get(), signIn.mErrorLabel.get() })
     {
         SCOPED_TRACE (label == login.mErrorLabel.get() ? "log-in window" : "sign-in window");
-        for (const auto& text : { AccountSignIn::unreachableText ("Login"), juce::String (VendoryLoginWindow::refusedText) })
+        for (const auto& text :
+             { AccountSignIn::unreachableText ("Login"), juce::String (VendoryLoginWindow::refusedText) })
         {
             label->setText (text, juce::dontSendNotification);
             label->setVisible (true);
@@ -162,7 +163,8 @@ TEST_F (CatalogueLogin, ItsRedRepliesReadOnTheWhiteBody)
             float strongest = 1.0f;
             for (int y = 0; y < drawn.getHeight(); ++y)
                 for (int x = 0; x < drawn.getWidth(); ++x)
-                    strongest = std::max (strongest, textcontrast::contrastRatio (drawn.getPixelAt (x, y), juce::Colours::white));
+                    strongest = std::max (strongest,
+                                          textcontrast::contrastRatio (drawn.getPixelAt (x, y), juce::Colours::white));
             EXPECT_GE (strongest, 4.5f) << text;
         }
     }

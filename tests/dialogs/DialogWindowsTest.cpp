@@ -7,8 +7,8 @@
 #include "dialogs/NameWindows.h"
 #include "dialogs/QuestionWindows.h"
 #include "support/TextLines.h"
-#include "ui/lookandfeel/TextContrast.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/lookandfeel/TextContrast.h"
 
 using namespace dialogtest;
 
