@@ -457,6 +457,8 @@ void VendoryPage::layoutChildren()
 {
     const double s = mScale;
     placeRows (*this, mLayout.rows, *this, mLayout.left);
+    // Its font is set after its bounds: the text is fitted again to both.
+    mEmptyStoreLabel.refit();
     placeTitle();
     mSound->layout (mLayout.left);
     // The scroll bars are as wide as their arrow pictures less their margin.

@@ -7,6 +7,7 @@
 #include "catalogue/PreviewDownload.h"
 #include "catalogue/SoundStrip.h"
 #include "catalogue/VoteRunner.h"
+#include "dialogs/MessageTextLabel.h"
 #include "online/account/FilterThread.h"
 #include "online/InternetInfosThread.h"
 #include "ui/lookandfeel/ResizableEditor.h"
@@ -174,7 +175,9 @@ private:
     std::unique_ptr<CategoryModel> mCategoryModel;
     std::unique_ptr<CabModel> mCabModel;
     juce::ListBox mCategoryList { "Category List Box" }, mCabList { "Cab List Box" };
-    juce::Label mTitle { "Preview Title" }, mWaitLabel { "Wait label" }, mEmptyStoreLabel { "Empty Store Label" };
+    juce::Label mTitle { "Preview Title" }, mWaitLabel { "Wait label" };
+    // A text of several lines: its lines stay apart at every size.
+    MessageTextLabel mEmptyStoreLabel { "Empty Store Label" };
     // Read-only and scrolling: a description may be longer than its box.
     BrevionTextLabel mDescription { "Preview Description" }, mCabDescription { "Cab Description" };
     juce::TextButton mBackButton { "Back To List" };

@@ -9,6 +9,7 @@
 #include "ui/lookandfeel/BrevionLookAndFeel.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/ScreenPlacement.h"
+#include "ui/lookandfeel/TextContrast.h"
 
 #include <cmath>
 #include <functional>
@@ -204,6 +205,8 @@ KestruneDialogWindow::KestruneDialogWindow (const juce::String& windowName)
                                 : juce::Image());
     mContentArea->setImagePlacement (juce::RectanglePlacement::stretchToFit);
     mContentArea->setBounds (0, topBarHeight, contentWidth, areaHeight);
+    // The texts on the white body read at 4.5:1 or more, a red reply too.
+    textcontrast::setSurface (*mContentArea, juce::Colours::white);
     content->addAndMakeVisible (*mContentArea);
 
     mWebsiteButton = std::make_unique<juce::ImageButton>();

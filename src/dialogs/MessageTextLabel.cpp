@@ -1,5 +1,7 @@
 #include "dialogs/MessageTextLabel.h"
 
+#include "ui/lookandfeel/TextContrast.h"
+
 namespace
 {
 constexpr float fontStep = 0.5f;
@@ -137,7 +139,7 @@ void MessageTextLabel::refit()
         mScroller->setColour (juce::TextEditor::shadowColourId, juce::Colours::transparentBlack);
         addAndMakeVisible (*mScroller);
     }
-    mScroller->setColour (juce::TextEditor::textColourId, findColour (juce::Label::textColourId));
+    mScroller->setColour (juce::TextEditor::textColourId, textColour());
     mScroller->setFont (mBaseFont);
     mScroller->setText (text, false);
     mScroller->setBounds (getLocalBounds());
@@ -162,6 +164,13 @@ void MessageTextLabel::visibilityChanged()
     refit();
 }
 
+juce::Colour MessageTextLabel::textColour() const
+{
+    // The one rule of text colours, as the look-and-feel's labels follow it.
+    return textcontrast::textColourFor (*this, findColour (juce::Label::backgroundColourId),
+                                        findColour (juce::Label::textColourId));
+}
+
 juce::String MessageTextLabel::shownText() const
 {
     return getText().removeCharacters ("\t");
@@ -180,6 +189,6 @@ void MessageTextLabel::paint (juce::Graphics& g)
     const float top = std::round (placing.testFlags (juce::Justification::verticallyCentred) ? room * 0.5f
                                   : placing.testFlags (juce::Justification::bottom)          ? room
                                                                                              : 0.0f);
-    g.setColour (findColour (juce::Label::textColourId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+    g.setColour (textColour().withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
     glyphs.draw (g, juce::AffineTransform::translation (area.getX(), area.getY() + juce::jmax (0.0f, top)));
 }

@@ -29,8 +29,9 @@ public:
                              float leading = closeLeading);
 
     void refit();
-    // The text as drawn.
+    // The text as drawn, and its colour.
     juce::String shownText() const;
+    juce::Colour textColour() const;
 
 protected:
     void resized() override;

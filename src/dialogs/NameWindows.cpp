@@ -1,6 +1,7 @@
 #include "dialogs/NameWindows.h"
 
 #include "controller/MainTraitement.h"
+#include "dialogs/MessageTextLabel.h"
 #include "model/HeldNames.h"
 #include "resources/EmbeddedResources.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
@@ -169,7 +170,8 @@ RenameDialogComponent::RenameDialogComponent (const juce::String& fileName, juce
       mNamesInUse (namesInUse),
       mWithForAllButtons (forAllButtons)
 {
-    mMessageLabel = std::make_unique<juce::Label> ("new label", juce::String());
+    // Its lines stay apart, whatever size the window is drawn at.
+    mMessageLabel = std::make_unique<MessageTextLabel> ("new label");
     mMessageLabel->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
     mMessageLabel->setJustificationType (juce::Justification::centred);
     mMessageLabel->setEditable (false, false, false);
@@ -246,7 +248,10 @@ void RenameDialogComponent::paint (juce::Graphics& g)
 
 void RenameDialogComponent::resized()
 {
-    setLabelBoundsScaled (mMessageLabel.get(), 25, 10, 450, 68, 20);
+    // Down to the field: three lines with room between them at every size.
+    setLabelBoundsScaled (mMessageLabel.get(), 25, 8, 450, 76, 20);
+    // The font comes after the bounds: the text is fitted to both.
+    static_cast<MessageTextLabel&> (*mMessageLabel).refit();
     if (mMaximumLength >= 16)
         setTextEditorBoundsScaled (mNameEditor.get(), 25, 84, 450, 28, 20, nullptr);
     else
@@ -294,7 +299,8 @@ void RenameDialogComponent::buttonClicked (juce::Button* button)
 ReplaceDialogComponent::ReplaceDialogComponent (const juce::String& filePath, juce::String* resultName, float scale)
     : juce::TopLevelWindow ("Update Window", true), mFilePath (filePath), mResultName (resultName)
 {
-    mMessageLabel = std::make_unique<juce::Label> ("new label", juce::String());
+    // Drawn at the window's text size, its lines apart, rather than squeezed.
+    mMessageLabel = std::make_unique<MessageTextLabel> ("new label");
     mMessageLabel->setFont (BrevionAssets::font (BrevionAssets::Face::sans, 15.0f));
     mMessageLabel->setJustificationType (juce::Justification::centred);
     mMessageLabel->setEditable (false, false, false);
@@ -409,6 +415,7 @@ void ReplaceDialogComponent::paint (juce::Graphics& g)
 void ReplaceDialogComponent::resized()
 {
     setLabelBoundsScaled (mMessageLabel.get(), 25, 12, 450, 63, 20);
+    static_cast<MessageTextLabel&> (*mMessageLabel).refit();
     setBoundsScaled (mReplaceToggle.get(), 25, 80, 109, 24);
     setTextEditorBoundsScaled (mNameEditor.get(), 150, 113, 285, 26, 20, nullptr);
     setBoundsScaled (mRenameToggle.get(), 25, 115, 109, 24);

@@ -1358,6 +1358,29 @@ TEST_F (VendoryPageTest, KnobValueBoxesShowOnlyAfterAChange)
 
 // Every child of both pages sits at its table position times the scale, and
 // the device label follows the family, the device and the scale.
+// What an empty store says (the service could not be reached...) runs over
+// several lines: they stand apart at every size, none touching the next.
+TEST_F (VendoryPageTest, TheEmptyStoreTextsLinesStandApart)
+{
+    for (const bool rx : { true, false })
+        for (const float scale : { 0.5f, 0.75f, 1.0f })
+        {
+            SCOPED_TRACE (juce::String (rx ? "rx " : "lumo ") + juce::String (scale));
+            controller().setDeviceType (rx ? DeviceTypeRX310 : DeviceTypeLumo);
+            auto page = makeVendoryPage (controller(), rx, scale);
+            juce::Label* label = nullptr;
+            for (auto* c : page->getChildren())
+                if (c->getName() == "Empty Store Label")
+                    label = dynamic_cast<juce::Label*> (c);
+            ASSERT_NE (label, nullptr);
+            label->setVisible (true);
+            const auto runs = rx310test::inkRuns (
+                *label, [label] (const juce::String& t) { label->setText (t, juce::dontSendNotification); },
+                rx310test::sameLines (4));
+            EXPECT_EQ (runs.size(), 4u);
+        }
+}
+
 TEST_F (VendoryPageTest, PagesPlaceEveryRowOfTheirTables)
 {
     for (const bool rx : { true, false })

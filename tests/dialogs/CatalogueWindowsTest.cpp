@@ -4,9 +4,11 @@
 #include "dialogs/AccountSignIn.h"
 #include "dialogs/CatalogueWindows.h"
 #include "dialogs/MessageTextLabel.h"
+#include "dialogs/SignInWindow.h"
 #include "online/InternetInfosThread.h"
 #include "support/ControllerFixture.h"
 #include "support/StateSteps.h"
+#include "ui/lookandfeel/TextContrast.h"
 
 #include <atomic>
 
@@ -140,6 +142,32 @@ TEST_F (CatalogueLogin, ItsRepliesReadAtTheWindowsTextSize)
     EXPECT_GT (window.mErrorLabel->getY(), window.mPasswordEditor->getBottom());
     EXPECT_LT (window.mErrorLabel->getBottom(), window.mLoginButton->getY());
     EXPECT_FALSE (window.mErrorLabel->getBounds().intersects (window.mForgotPasswordLink->getBounds()));
+}
+
+// The red replies of both log-in windows stand out from the white body at
+// 4.5:1 or more: the strongest colour the drawn text takes is measured.
+TEST_F (CatalogueLogin, ItsRedRepliesReadOnTheWhiteBody)
+{
+    VendoryLoginWindow login (check (3));
+    SignInWindow signIn (createAccountService());
+    for (auto* label : { login.mErrorLabel.get(), signIn.mErrorLabel.get() })
+    {
+        SCOPED_TRACE (label == login.mErrorLabel.get() ? "log-in window" : "sign-in window");
+        for (const auto& text :
+             { AccountSignIn::unreachableText ("Login"), juce::String (VendoryLoginWindow::refusedText) })
+        {
+            label->setText (text, juce::dontSendNotification);
+            label->setVisible (true);
+            auto& body = *label->getParentComponent();
+            const auto drawn = body.createComponentSnapshot (label->getBounds(), true, 1.0f);
+            float strongest = 1.0f;
+            for (int y = 0; y < drawn.getHeight(); ++y)
+                for (int x = 0; x < drawn.getWidth(); ++x)
+                    strongest = std::max (strongest,
+                                          textcontrast::contrastRatio (drawn.getPixelAt (x, y), juce::Colours::white));
+            EXPECT_GE (strongest, 4.5f) << text;
+        }
+    }
 }
 
 TEST_F (CatalogueLogin, RefusalsKeepTheWindowOpen)

@@ -8,6 +8,7 @@
 #include "dialogs/QuestionWindows.h"
 #include "support/TextLines.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+#include "ui/lookandfeel/TextContrast.h"
 
 using namespace dialogtest;
 
@@ -228,6 +229,8 @@ struct PaintedMessage
         label.setMinimumHorizontalScale (1.0f);
         label.setBounds (0, 0, w, h);
         label.setText (text, juce::dontSendNotification);
+        // Its text's colour follows what it is painted on, as in a window.
+        textcontrast::setSurface (label, juce::Colours::white);
         image = paintedOnWhite (label);
     }
     // The columns of ink within the rows of a band, as runs.
@@ -574,6 +577,46 @@ TEST (RenameDialog, ANameOfNothingTheDeviceKeepsIsAskedForFromAnEmptyField)
     }
     EXPECT_EQ (runModalWith (dialog, [&] { dialog.mYesButton->triggerClick(); }), RenameDialogComponent::yes);
     EXPECT_EQ (name, "Den 2");
+}
+
+// The managers' rename question of three lines reads at every size: the
+// lines stand apart, none touching the next.
+TEST (RenameDialog, ItsQuestionsLinesStandApartAtEverySize)
+{
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::String name;
+        RenameDialogComponent dialog (juce::String::fromUTF8 ("Комната"), &name, { "Hall" }, 58, false, scale, true);
+        auto& label = *dialog.mMessageLabel;
+        const auto own = label.getText();
+        const auto runs = rx310test::inkRuns (
+            label, [&label] (const juce::String& t) { label.setText (t, juce::dontSendNotification); },
+            rx310test::sameLines (3));
+        label.setText (own, juce::dontSendNotification);
+        EXPECT_EQ (runs.size(), 3u);
+    }
+}
+
+// The replace question reads at the window's text size at every size: each
+// line's ink stands as tall as the font (capitals to descenders), not
+// squeezed into a smaller one, and the lines stand apart.
+TEST (ReplaceDialog, ItsQuestionKeepsTheWindowsTextSize)
+{
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::String name;
+        ReplaceDialogComponent dialog ("/nonexistent/Lead.brp", &name, scale);
+        auto& label = *dialog.mMessageLabel;
+        const auto own = label.getText();
+        const auto runs = rx310test::inkRuns (
+            label, [&label] (const juce::String& t) { label.setText (t, juce::dontSendNotification); }, own);
+        label.setText (own, juce::dontSendNotification);
+        ASSERT_GE (runs.size(), 2u);
+        for (const auto& run : runs)
+            EXPECT_GE (run.height(), 0.9f * 20.0f * scale);
+    }
 }
 
 TEST (ReplaceDialog, StemProposals)

@@ -20,8 +20,12 @@ namespace
 // Marks the home as made by this tool: only such a folder is ever removed.
 const char* const homeMark = ".rx310screens";
 
+// RX310_SCREENS_HOME puts it elsewhere, so that the test run of the tool
+// never meets a run of its own.
 juce::File homeFolder()
 {
+    if (const auto* own = std::getenv ("RX310_SCREENS_HOME"); own != nullptr && *own != 0)
+        return juce::File (juce::String::fromUTF8 (own));
     return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("rx310-screens");
 }
 

@@ -426,6 +426,9 @@ RX310_SCREEN (lumo - user - files)
     setMirror (parameterSource, SourceUserFile);
     auto page = std::make_unique<LumoComponent>();
     page->setTopLeftPosition (0, 0);
+    // The box opens its menu only while it is on screen, as a user sees it.
+    page->addToDesktop (0);
+    page->setVisible (true);
     for (int i = 0; i < 3; ++i)
         page->timerCallback();
     auto& column = *page->getCabinetColumn();
@@ -445,8 +448,12 @@ RX310_SCREEN (lumo - user - files)
     if (auto* box = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box")))
     {
         box->showPopup();
-        for (int i = 0; i < 200 && menuWindows().isEmpty(); ++i)
+        // The menu waits for the column's look at the user folder, which its tick answers.
+        for (int i = 0; i < 300 && menuWindows().isEmpty(); ++i)
+        {
             pumpFor (10);
+            page->timerCallback();
+        }
         if (auto windows = menuWindows(); ! windows.isEmpty())
         {
             // As the keyboard walks it: past "Select directory..." to the

@@ -254,8 +254,10 @@ CabinetColumn::CabinetColumn (MainTraitement* controller) : mController (control
         label->setColour (juce::Label::textColourId, juce::Colour (0xffa0a8b4));
         addAndMakeVisible (label);
     }
-    for (auto* label : { &mSearchLabel, &mFilterTypeLabel, &mFilterLocationLabel })
+    for (auto* label : { &mFilterTypeLabel, &mFilterLocationLabel })
         label->setMinimumHorizontalScale (0.8f);
+    // A count of three figures ("165 available items") reads whole at every size.
+    mSearchLabel.setMinimumHorizontalScale (0.75f);
     // Texts only: clicks go to what lies under their boxes.
     for (auto* label : std::initializer_list<juce::Label*> { &mSearchLabel, &mNameLabel, &mTypeLabel, &mWaitLabel,
                                                              &mUserNameLabel, &mDetailsTitle, &mStudioLabel,

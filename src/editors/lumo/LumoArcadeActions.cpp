@@ -9,7 +9,8 @@ ArcadeStoreResult openStoreFromArcadeView (StoreHost& host)
         host.enterStoreMode();
         return ArcadeStoreResult::opened;
     }
-    if (! host.checkOnlineAccess())
+    // Nobody signed in: the log-in window asks the service itself.
+    if (host.loggedIn() && ! host.checkOnlineAccess())
         return ArcadeStoreResult::ignored;
     while (! host.loggedIn())
     {

@@ -43,7 +43,9 @@ constexpr Place kPlaces[] = {
     { "mic zone button", Kind::bounds, 406, 619, 104, 150 },
     { "mic cab label image component", Kind::picture, 0, 914 },
     { "Cab Box", Kind::list, 89, 914, 118, 20 },
-    { "Mic Box", Kind::list, 89, 950, 118, 20 },
+    // Wider than the cabinet box, which the microphone's type follows: a
+    // microphone's name keeps its text height at 0.5.
+    { "Mic Box", Kind::list, 89, 950, 144, 20 },
     { "Power Amp Slider", Kind::bounds, 861, 5, 372, 364 },
     { "Input Vu Meter Image", Kind::picture, 881, 327 },
     { "Screw Image", Kind::picture, 893, 343 },

@@ -16,7 +16,10 @@ const Row table[] = {
     { "Input Meter Left", Kind::meter, 133, 362, 28, 204 },
     { "Input Meter Right", Kind::meter, 184, 362, 28, 204 },
     { "Save Preset Panel", Kind::box, 82, 82, 180, 222 },
-    { "Preset Combo Box", Kind::list, 108, 158, 128, 20 },
+    // Boxes kept readable are as tall at 0.5 as at 0.75 and keep their
+    // text's height: these are wide enough there for their names ("S05
+    // PRESET 12", "Cathedral") without narrowing them.
+    { "Preset Combo Box", Kind::list, 100, 158, 156, 20 },
     { "Convert", Kind::button, 112, 220, 0, 0 },
     { "Save Button", Kind::button, 112, 261, 0, 0 },
     { "Silence Label", Kind::label, 654, 385, 521, 50, 0, 0, 0, 33 },
@@ -28,9 +31,9 @@ const Row table[] = {
     { "Power Amp Cover", Kind::box, 267, 84, 151, 612 },
     // As wide as the knob's name, which the column leaves room for.
     { "Presence Cover", Kind::box, 274, 378, 140, 96 },
-    // Kept clear of the valve's name above it (to 237) and of the caption
-    // under it (from 268).
-    { "Power Amp Models", Kind::list, 291, 244, 110, 22, 0, 0, 0, 0, 238, 268 },
+    // Kept clear of the valve's name above it (ink to 238) and of the caption
+    // under it (ink from 269), a blank row from each at every size.
+    { "Power Amp Models", Kind::list, 291, 244, 110, 22, 0, 0, 0, 0, 240, 266 },
     { "pwAmpMenuComponent", Kind::box, 295, 144, 101, 101 }, // 140 x 0.72
     // Both arrows are named "Arrows": these keys find no child, the page places them itself.
     { "Power Amp Arrow <", Kind::button, 274, 184, 0, 0 },
@@ -45,7 +48,7 @@ const Row table[] = {
     { "Cabinet Cover", Kind::box, 427, 84, 202, 612 },
     { "Miking Cover", Kind::box, 629, 550, 465, 144 },
     { "Reverb OnOff", Kind::button, 1159, 552, 0, 0 },
-    { "Reverb type ComboBox", Kind::list, 1059, 504, 110, 22 },
+    { "Reverb type ComboBox", Kind::list, 1029, 504, 140, 22 },
     knob ("Reverb Dry Wet Slider", 1113, 600),
     { "Reverb Cover", Kind::box, 1094, 550, 114, 144 },
     { "EQ OnOff", Kind::button, 1242, 105, 0, 0 },

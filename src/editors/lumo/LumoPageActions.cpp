@@ -46,7 +46,9 @@ StoreResult openStoreFromMainView (StoreHost& host)
         return StoreResult::alreadyShown;
     if (! host.storeModeOn())
     {
-        if (! host.checkOnlineAccess())
+        // Nobody signed in: the log-in window asks the service itself, and
+        // a check of an empty log-in could only keep it waiting.
+        if (host.loggedIn() && ! host.checkOnlineAccess())
             return StoreResult::abandoned;
         while (! host.loggedIn())
         {

@@ -287,16 +287,17 @@ void BrevionLookAndFeel::drawLabel (Graphics& g, Label& label)
     g.setColour (colour.withMultipliedAlpha (alpha));
 
     const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
-    // A list box's choice reads whole: a name longer than the box, even
-    // narrowed, takes a smaller font rather than losing its end, down to
-    // two thirds of the box's font or so; a longer one ends in an ellipsis
-    // rather than shrinking past reading.
+    // A list box's choice a little longer than the box, even narrowed, takes
+    // a smaller font (down to two thirds of the box's or so) when that shows
+    // it whole; a longer one keeps the box's text height and ends in an
+    // ellipsis, rather than shrinking first and being cut as well.
     const bool inListBox = dynamic_cast<ComboBox*> (label.getParentComponent()) != nullptr;
-    if (inListBox)
+    if (inListBox && area.getWidth() > 0)
     {
         const float narrowest = font.getStringWidthFloat (label.getText()) * label.getMinimumHorizontalScale();
-        if (narrowest > (float) area.getWidth() && area.getWidth() > 0)
-            font = font.withHeight (font.getHeight() * jmax (0.65f, (float) area.getWidth() / narrowest * 0.98f));
+        const float share = (float) area.getWidth() / narrowest * 0.98f;
+        if (share < 1.0f && share >= 0.65f)
+            font = font.withHeight (font.getHeight() * share);
     }
     g.setFont (font);
 

@@ -1048,6 +1048,26 @@ TEST_F (CabinetColumnPage, APageDeletedDuringAQuestionIsLeftAlone)
     dialogs::setRunner (&dialogs);
 }
 
+// The count over the filters reads whole at every size, three figures too:
+// narrowed as far as the label lets it, it fits its box.
+TEST_F (CabinetColumnPage, TheCountReadsWholeAtEverySize)
+{
+    auto page = makePage();
+    auto& column = *page->getCabinetColumn();
+    auto* count = dynamic_cast<juce::Label*> (column.getChild ("Search label"));
+    ASSERT_NE (count, nullptr);
+    for (const float scale : { 0.5f, 0.75f, 1.0f })
+    {
+        SCOPED_TRACE (scale);
+        c->setGuiSize (scale);
+        page->resized();
+        const auto text = lumo::cabinet::availableItemsText (165);
+        const auto area = count->getBorderSize().subtractedFrom (count->getLocalBounds());
+        EXPECT_LE (count->getFont().getStringWidthFloat (text) * count->getMinimumHorizontalScale(),
+                   (float) area.getWidth());
+    }
+}
+
 TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
 {
     setMirror (parameterSource, 6);

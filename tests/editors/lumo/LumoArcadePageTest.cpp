@@ -194,7 +194,7 @@ TEST_F (ArcadePage, ListBoxesReadAtEverySize)
         const Row rows[] = {
             { editor->getChild ("Preset Combo Box"), "S05 PRESET 1", { editor->getChild ("Convert") } },
             { editor->getChild ("Power Amp Models"), "PP EL34 1", {} },
-            { editor->getChild ("Reverb type ComboBox"), "Cathedral 1", {} },
+            { editor->getChild ("Reverb type ComboBox"), "Cathedral", {} },
             { column.getChild ("Cab Box"), "Blue 2x12 1", { column.getChild ("cabMenuComponent") } },
             { column.getChild ("Mic Box"), "Ribbon 121", { column.getChild ("micMenuComponent") } },
             { arcade->getChild ("Preset Combo Box"), "A05 PRESET 1", { arcade->getChild ("Convert") } },
@@ -219,16 +219,39 @@ TEST_F (ArcadePage, ListBoxesReadAtEverySize)
                 EXPECT_FALSE (box->getBounds().intersects (other->getBounds())) << other->getName();
             }
         }
-        // A file name as long as they run: capitals still seven pixels, then
-        // the dot of an ellipsis rather than the last "1".
+        // The amplifier box, grown at the small sizes, keeps a blank row from
+        // the valve's name above it and from its caption below it.
+        {
+            auto* amplifiers = editor->getChild ("Power Amp Models");
+            ASSERT_NE (amplifiers, nullptr);
+            const auto picture = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            const auto inkOnRow = [&] (int y)
+            {
+                int ink = 0;
+                for (int x = amplifiers->getX(); x < amplifiers->getRight(); ++x)
+                    ink += picture.getPixelAt (x, y).getBrightness() > 0.45f ? 1 : 0;
+                return ink;
+            };
+            EXPECT_EQ (inkOnRow (amplifiers->getY() - 1), 0) << s;
+            EXPECT_EQ (inkOnRow (amplifiers->getBottom()), 0) << s;
+        }
+        // A file name as long as they run: as tall as a short name of the
+        // same letters in the same box, then the dot of an ellipsis rather
+        // than the last "1".
         auto* cabinets = dynamic_cast<juce::ComboBox*> (column.getChild ("Cab Box"));
         ASSERT_NE (cabinets, nullptr);
+        const auto inkOf = [cabinets] (const juce::String& text)
+        {
+            return rx310test::inkRuns (
+                *cabinets, [cabinets] (const juce::String& t) { cabinets->setText (t, juce::dontSendNotification); },
+                text, cabinets->getHeight());
+        };
         const juce::String longName ("Big studio room, far pair of ribbons behind an open back 4x12 1");
-        const auto runs = rx310test::inkRuns (
-            *cabinets, [cabinets] (const juce::String& t) { cabinets->setText (t, juce::dontSendNotification); },
-            longName, cabinets->getHeight());
+        const auto runs = inkOf (longName), shortRuns = inkOf ("Big studio");
         ASSERT_EQ (runs.size(), 1u) << s;
+        ASSERT_EQ (shortRuns.size(), 1u) << s;
         EXPECT_GE (runs.front().height(), 7) << s;
+        EXPECT_EQ (runs.front().height(), shortRuns.front().height()) << s;
         EXPECT_LE (rx310test::lastColumnInk (*cabinets, longName), 2) << s;
     }
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

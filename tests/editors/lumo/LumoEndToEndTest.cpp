@@ -6,6 +6,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "dialogs/AccountService.h"
+#include "dialogs/QuestionWindows.h"
 #include "dialogs/SavePresetComp.h"
 #include "editors/lumo/CabinetColumn.h"
 #include "editors/lumo/LumoArcadeComponent.h"
@@ -17,6 +18,7 @@
 #include "presets/CurrentPreset.h"
 #include "support/ControllerFixture.h"
 #include "support/ImpulseFixtures.h"
+#include "support/LocalService.h"
 #include "support/NameSamples.h"
 #include "support/ScriptedDialogs.h"
 #include "support/SimulatedDevice.h"
@@ -685,6 +687,80 @@ TEST_P (LumoEndToEnd, TheStoreButtonEntersTheStoreMode)
     EXPECT_EQ (storeMessages(), (std::vector<std::vector<int>> { { 28 }, { 25, 1 } }));
     EXPECT_TRUE (controller().vendoryActive());
     EXPECT_TRUE (dialogs.calls.isEmpty());
+}
+
+// With nobody signed in, the store button of either page opens the log-in
+// window at once: no check of the empty log-in goes first, which a service
+// that hangs would keep waiting (and which could never succeed).
+TEST_P (LumoEndToEnd, TheStoreButtonWithNobodySignedInOpensTheLogInAtOnce)
+{
+    rx310test::LocalService service;
+    ASSERT_TRUE (service.isRunning());
+    service.put ("api/iul.hold", "");
+    shellDialogs = createProgramDialogs (createAccountService());
+    ASSERT_NO_FATAL_FAILURE (start (GetParam()));
+    // The program's start set its own service root.
+    service.useAsServiceRoot();
+    gUserLogin = juce::String();
+    gUserPassword = juce::String();
+    gUserLoggedIn = false;
+    gServerReachable = true;
+    rx310test::ScriptedDialogs dialogs;
+    dialogs::setRunner (&dialogs);
+    // Sees a check's window from inside its loop, lets the service answer and ends it.
+    bool checkShown = false;
+    struct Poll : juce::Timer
+    {
+        std::function<void()> step;
+        void timerCallback() override { step(); }
+    } poll;
+    poll.step = [&]
+    {
+        auto& modal = *juce::ModalComponentManager::getInstance();
+        for (int k = 0; k < modal.getNumModalComponents(); ++k)
+            if (auto* check = dynamic_cast<CheckInternetWindow*> (modal.getModalComponent (k)))
+            {
+                checkShown = true;
+                service.remove ("api/iul.hold");
+                check->exitModalState (0);
+            }
+    };
+    poll.startTimer (20);
+    struct Back
+    {
+        ~Back()
+        {
+            dialogs::setRunner (nullptr);
+            gServerReachable = false;
+        }
+    } back;
+    for (const bool arcade : { false, true })
+    {
+        SCOPED_TRACE (arcade ? "arcade page" : "simulation page");
+        if (arcade)
+        {
+            ASSERT_TRUE (choosePreset (4, true)) << shellState();
+        }
+        dialogs.calls.clear();
+        service.clearRequests();
+        auto* shown = main->getCurrentPage();
+        ASSERT_NE (shown, nullptr);
+        juce::Button* store = nullptr;
+        for (auto* child : shown->getChildren())
+            if (child->getName() == "Vendory Button")
+                store = dynamic_cast<juce::Button*> (child);
+        ASSERT_NE (store, nullptr);
+        dialogs.script (0); // the log-in window cancelled
+        store->triggerClick();
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! dialogs.calls.isEmpty() || checkShown; }, 10000));
+        EXPECT_FALSE (checkShown);
+        EXPECT_EQ (dialogs.calls.joinIntoString ("|"), "login");
+        for (const auto& r : service.requests())
+            EXPECT_NE (r["query"]["opt"].toString(), "iul");
+        checkShown = false;
+        rx310test::pumpFor (100);
+    }
+    poll.stopTimer();
 }
 
 // The preset box used as a user would, through its popup: a device preset is

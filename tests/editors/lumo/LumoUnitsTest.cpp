@@ -343,14 +343,14 @@ TEST (LumoStore, ChecksOfTheMainView)
               h.logged = false;
               h.loginAnswers = { 0 };
           },
-          StoreResult::abandoned, "online|login|close login" },
+          StoreResult::abandoned, "login|close login" },
         { "signed in",
           [] (RecordingStore& h)
           {
               h.logged = false;
               h.loginAnswers = { 1 };
           },
-          StoreResult::opened, "online|login|notify|online|close login|picture|store" },
+          StoreResult::opened, "login|notify|online|close login|picture|store" },
         { "window says yes, account says no",
           [] (RecordingStore& h)
           {
@@ -358,7 +358,7 @@ TEST (LumoStore, ChecksOfTheMainView)
               h.loginSets = false;
               h.loginAnswers = { 1 };
           },
-          StoreResult::abandoned, "online|login" },
+          StoreResult::abandoned, "login" },
         { "catalogue refused", [] (RecordingStore& h) { h.refused = true; }, StoreResult::abandoned,
           "online|close login|picture" },
         { "wait cancelled",
