@@ -1,6 +1,7 @@
 #include "managers/memory/MemoryPageEngine.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
 #include "managers/ManagerLink.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
@@ -301,7 +302,10 @@ private:
         }
         const bool commandOut = (op.mKind == OpEraseSlot && op.mState == OpEraseSent)
                                 || (op.mKind == OpMoveSlot && op.mState == OpCommandSent);
-        return commandOut && ! memlink::readFlags().operationDone && waited < (juce::uint32) commandTimeoutMs;
+        // Nothing answers while the link is down.
+        auto* link = managerlink::sender();
+        return commandOut && link != nullptr && link->mConnected.load() && ! memlink::readFlags().operationDone
+               && waited < (juce::uint32) commandTimeoutMs;
     }
 
     void finish()
