@@ -22,6 +22,7 @@ template <typename Page, typename State, typename Prompts, typename Effects> str
     ManagerPageEngine (Page& owner, bool lumoFamily, std::shared_ptr<Prompts> w)
         : page (&owner), lumo (lumoFamily), windows (std::move (w))
     {
+        windows->showOver (&owner);
     }
 
     // Once the page is gone its queue has been reported as not done: nothing
@@ -83,6 +84,7 @@ protected:
     {
         for (const auto& line : logLines)
             log (line);
+        windows->keepWindow();
         state.operations.clear();
         windows->closeWelcome();
         cover.hide();

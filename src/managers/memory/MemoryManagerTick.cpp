@@ -337,7 +337,9 @@ void MemoryPageEngine::pageGone (const juce::StringArray& before)
 {
     juce::StringArray lines;
     const auto message = abandonMemoryQueue (state, lines);
-    if (! state.isRunning() && message.isEmpty() && before.isEmpty() && state.heldMessages.isEmpty())
+    // On the program's way out nothing is awaited, and no window opens.
+    if (gApplicationQuitting
+        || (! state.isRunning() && message.isEmpty() && before.isEmpty() && state.heldMessages.isEmpty()))
     {
         leavePage (lines, texts::warningTitle, {});
         return;

@@ -106,7 +106,8 @@ void PresetPageEngine::pageGone()
     juce::StringArray lines;
     const auto message = abandonPresetQueue (state, lines);
     state.awaitingNames = false;
-    if (message.isEmpty())
+    // On the program's way out nothing is awaited, and no window opens.
+    if (message.isEmpty() || gApplicationQuitting)
     {
         leavePage (lines, presetmgr::texts::notFinishedTitle, {});
         return;
