@@ -124,6 +124,12 @@ public:
     // window of its own, whole on the screen and blocking nobody, that stays
     // up whatever page follows until the user closes it.
     virtual void showNotice (const MessageRequest& request) = 0;
+    // The same, standing over parent (none: the active window).
+    virtual void showNoticeOver (juce::Component* parent, const MessageRequest& request)
+    {
+        juce::ignoreUnused (parent);
+        showNotice (request);
+    }
 
     // Check-internet window, form 0 "contacting" or 1 "no connection".
     // Cancel gives 0; with `finished`, polled on the message thread, the

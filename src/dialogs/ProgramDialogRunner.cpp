@@ -179,11 +179,12 @@ public:
         }
     }
 
-    void showNotice (const MessageRequest& request) override
+    void showNotice (const MessageRequest& request) override { showNoticeOver (nullptr, request); }
+    void showNoticeOver (juce::Component* parent, const MessageRequest& request) override
     {
         // Nobody waits for the answer: the window deletes itself once closed.
         auto window = makeMessageWindow (request);
-        window->showCentredOver (nullptr);
+        window->showCentredOver (parent);
         window->toFront (true);
         window.release()->enterModalState (true, nullptr, true);
     }
@@ -342,6 +343,10 @@ public:
     }
     // Holds no page: nothing runs a loop on it.
     void showNotice (const MessageRequest& request) override { mTarget().showNotice (request); }
+    void showNoticeOver (juce::Component* parent, const MessageRequest& request) override
+    {
+        mTarget().showNoticeOver (parent, request);
+    }
     int askQuestion (juce::Component* parent, const Question& question) override
     {
         return held ([&] { return mTarget().askQuestion (parent, question); }, [] (int& r) { r = cancelled; });

@@ -22,6 +22,7 @@ template <typename Page, typename State, typename Prompts, typename Effects> str
     ManagerPageEngine (Page& owner, bool lumoFamily, std::shared_ptr<Prompts> w)
         : page (&owner), lumo (lumoFamily), windows (std::move (w))
     {
+        windows->showOver (&owner);
     }
 
     // Once the page is gone its queue has been reported as not done: nothing
@@ -76,15 +77,19 @@ protected:
     // and the page forgotten, the end of operation it may have cleared given
     // back (RX), and message (when there is one) left once from the message
     // loop.
-    void leavePage (const juce::StringArray& logLines, const juce::String& title, const juce::String& message)
+    // giveBackDone false: the caller gives the end of operation back itself,
+    // once the step it waits for has ended.
+    void leavePage (const juce::StringArray& logLines, const juce::String& title, const juce::String& message,
+                    bool giveBackDone = true)
     {
         for (const auto& line : logLines)
             log (line);
+        windows->keepWindow();
         state.operations.clear();
         windows->closeWelcome();
         cover.hide();
         page = nullptr;
-        if (! lumo)
+        if (! lumo && giveBackDone)
             managerlink::markOperationDone();
         // A page the program's end took away leaves nothing: the close has
         // said what closing would leave, and no window may open on the way out.

@@ -1,14 +1,9 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 #include <memory>
-
-namespace juce
-{
-class Component;
-}
 
 // The windows both kinds of manager page open: the questions and refusals
 // before a queue, the message after one and the welcome window. Each kind
@@ -39,6 +34,27 @@ public:
         showWelcome (std::move (onClosed));
     }
     virtual void closeWelcome() = 0;
+
+    // The page whose windows these are: each stands over the program's window
+    // that shows the page, whatever window is active, and a message left
+    // once the page is gone stands over the window that showed it.
+    void showOver (juce::Component* page) { mPage = page; }
+    // The page is going: the window that shows it is kept for what is left.
+    void keepWindow() { parentWindow(); }
+
+protected:
+    // That window; the active one while no page was shown.
+    juce::Component* parentWindow()
+    {
+        if (auto* page = mPage.getComponent(); page != nullptr && page->isShowing())
+            mWindow = page->getTopLevelComponent();
+        if (auto* window = mWindow.getComponent())
+            return window;
+        return juce::TopLevelWindow::getActiveTopLevelWindow();
+    }
+
+private:
+    juce::Component::SafePointer<juce::Component> mPage, mWindow;
 };
 
 // Hands each window on to the real ones, with the page's timer stopped while

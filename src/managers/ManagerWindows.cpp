@@ -8,10 +8,10 @@
 
 namespace managerwindows
 {
-int runAlert (const juce::String& title, const juce::String& message, int buttonSet)
+int runAlert (juce::Component* parent, const juce::String& title, const juce::String& message, int buttonSet)
 {
     BrevionAlertWindow window (title, message, buttonSet);
-    screenplacement::placeOver (window, juce::TopLevelWindow::getActiveTopLevelWindow());
+    screenplacement::placeOver (window, parent != nullptr ? parent : juce::TopLevelWindow::getActiveTopLevelWindow());
     window.setVisible (true);
     // The manager's page stays until the loop returns. A lost device answers
     // the button that does nothing ("Ok", "No", "Cancel"), never "Yes" (0).
@@ -31,14 +31,14 @@ dialogs::MessageRequest messageRequest (const juce::String& title, const juce::S
     return request;
 }
 
-void showMessage (const juce::String& title, const juce::String& message)
+void showMessage (juce::Component* parent, const juce::String& title, const juce::String& message)
 {
-    dialogs::runner().showMessage (nullptr, messageRequest (title, message));
+    dialogs::runner().showMessage (parent, messageRequest (title, message));
 }
 
-void showNotice (const juce::String& title, const juce::String& message)
+void showNotice (juce::Component* parent, const juce::String& title, const juce::String& message)
 {
-    dialogs::runner().showNotice (messageRequest (title, message));
+    dialogs::runner().showNoticeOver (parent, messageRequest (title, message));
 }
 
 WelcomeWindow::WelcomeWindow (juce::String windowName, juce::String title, juce::String message)

@@ -9,16 +9,16 @@ class KestruneMessageWindow;
 
 namespace managerwindows
 {
-// A BrevionAlertWindow centred on the active window and run modally; its
-// result (set 0: "Ok"; set 1: "Yes" 0, "No" 1). It holds the page for its
-// loop; a lost device ends it with the button that does nothing.
-int runAlert (const juce::String& title, const juce::String& message, int buttonSet);
+// A BrevionAlertWindow centred on parent (none: the active window) and run
+// modally; its result (set 0: "Ok"; set 1: "Yes" 0, "No" 1). It holds the
+// page for its loop; a lost device ends it with the button that does nothing.
+int runAlert (juce::Component* parent, const juce::String& title, const juce::String& message, int buttonSet);
 // The program's message window with one "OK" button: what it shows, and the
-// window run modally.
+// window run modally over parent.
 dialogs::MessageRequest messageRequest (const juce::String& title, const juce::String& message);
-void showMessage (const juce::String& title, const juce::String& message);
+void showMessage (juce::Component* parent, const juce::String& title, const juce::String& message);
 // The same message without blocking, for a page that is gone.
-void showNotice (const juce::String& title, const juce::String& message);
+void showNotice (juce::Component* parent, const juce::String& title, const juce::String& message);
 
 // A manager's welcome window: modal without blocking. Deleting this object,
 // or close(), takes the window down without an answer.
@@ -53,19 +53,19 @@ public:
 
     bool askYesNo (const juce::String& title, const juce::String& message) override
     {
-        return managerwindows::runAlert (title, message, 1) == 0;
+        return managerwindows::runAlert (this->parentWindow(), title, message, 1) == 0;
     }
     void refuse (const juce::String& title, const juce::String& message) override
     {
-        managerwindows::runAlert (title, message, 0);
+        managerwindows::runAlert (this->parentWindow(), title, message, 0);
     }
     void tell (const juce::String& title, const juce::String& message) override
     {
-        managerwindows::showMessage (title, message);
+        managerwindows::showMessage (this->parentWindow(), title, message);
     }
     void leaveMessage (const juce::String& title, const juce::String& message) override
     {
-        managerwindows::showNotice (title, message);
+        managerwindows::showNotice (this->parentWindow(), title, message);
     }
     void showWelcome (std::function<void (bool)> onClosed) override { mWelcome.show (nullptr, std::move (onClosed)); }
     void showWelcomeOver (juce::Component* page, std::function<void (bool)> onClosed) override

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 // Progress of one queued job. A record only moves forward; OpFailed ends a
 // record whose step could not be carried out, so the queue can go on and name
 // it once at the end.
@@ -48,6 +50,12 @@ struct MemoryOperation
     juce::File mDestinationFolder;
     // What is known of a record whose step went out only in part.
     juce::String mOutcome;
+    // A memory write's image as it was read and checked (under mImageName),
+    // sent as it is: the file is not read again after the erasures.
+    std::shared_ptr<const juce::MemoryBlock> mImage;
+    juce::String mImageName;
+    // The link's identity of the transfer that carries it; 0 before it starts.
+    int mTransfer = 0;
 
     bool isFinished() const noexcept { return mState == OpDone || mState == OpFailed; }
 };

@@ -508,7 +508,10 @@ TEST_F (CloseDuringWrite, ACopyAsksAndCloseAnywayCloses)
     ASSERT_NE (question, nullptr) << "closed without asking";
     const auto message = question->mMessageLabel->getText();
     EXPECT_TRUE (message.contains ("The Preset Manager is copying preset 4 over preset 9 (step 2 of 4).")) << message;
-    EXPECT_TRUE (message.contains ("If you close now:\nNot copied: 9, 8, 7")) << message;
+    // The copy under way went out: the device carries it out whatever comes.
+    EXPECT_TRUE (message.contains (
+        "If you close now:\nNot copied: 8, 7\nSent whole, not confirmed by the device: copy of preset 4 over preset 9"))
+        << message;
 
     question->mRightButton->triggerClick();
     EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));

@@ -46,7 +46,8 @@ TEST_F (Shell, EveryNestedLoopHoldsThePageAndEndsAsCancelWhenTheDeviceGoes)
           [] (MainComponent& m, juce::Component&) { return m.runStoredDialog (RecordingDialogs::window ("question")); },
           PageModalScope::cancelResult },
         { "manager question",
-          [] (MainComponent&, juce::Component&) { return managerwindows::runAlert ("Erase", "Erase the slot?", 1); },
+          [] (MainComponent&, juce::Component&)
+          { return managerwindows::runAlert (nullptr, "Erase", "Erase the slot?", 1); },
           1 },
         { "popup menu",
           [] (MainComponent&, juce::Component&)

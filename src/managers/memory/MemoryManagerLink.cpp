@@ -52,22 +52,34 @@ void requestTable (int table)
         s->queueMessage ({ (uint8_t) MsgReadMemory, (uint8_t) table });
 }
 
-bool sendFile (bool rx, const juce::File& file, int table, int slot, const juce::String& name)
+std::shared_ptr<const juce::MemoryBlock> buildImage (bool rx, const juce::File& file, int table,
+                                                     const juce::String& name)
 {
     auto* c = MainTraitement::getInstance();
-    if (c == nullptr)
-        return false;
-    if (table != 0)
-        return rx ? c->sendRXUserImpulse (userImpulseKind, file.getFullPathName(), table, slot, name, false)
-                  : c->sendLumoUserImpulse (userImpulseKind, file.getFullPathName(), table, slot, name, false);
-    return rx ? c->sendRXCabinetToSlot (cabinetKind, file, table, slot, name, false)
-              : c->sendLumoCabinetToSlot (file, table, slot, name);
+    auto image = std::make_shared<juce::MemoryBlock>();
+    if (c == nullptr || ! c->buildSlotImage (rx, file, table, name, *image))
+        return {};
+    return image;
 }
 
-bool fileReads (bool rx, const juce::File& file, int table, const juce::String& name)
+int sendImage (const juce::MemoryBlock& image, int table, int slot, const juce::String& name)
 {
-    auto* c = MainTraitement::getInstance();
-    juce::MemoryBlock image;
-    return c != nullptr && c->buildSlotImage (rx, file, table, name, image);
+    auto* s = sender();
+    if (s == nullptr || image.isEmpty())
+        return 0;
+    MainTraitement::clearOperationDone();
+    return s->sendMemoryBlock (table == 0 ? cabinetKind : userImpulseKind, image, table, slot, name);
+}
+
+TransferEnd transferEnd (int transfer)
+{
+    auto* s = sender();
+    if (s == nullptr || transfer == 0)
+        return TransferEnd::notReached;
+    const auto outcome = s->transfer().outcome (transfer);
+    if (outcome.end == TransferState::Outcome::End::running)
+        return TransferEnd::running;
+    return outcome.end == TransferState::Outcome::End::delivered || outcome.lastFrameAnswered ? TransferEnd::reached
+                                                                                              : TransferEnd::notReached;
 }
 } // namespace memlink

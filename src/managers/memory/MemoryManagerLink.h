@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <memory>
+
 // What the memory managers read of and ask from the device link and the
 // controller's transfers, besides what every manager asks (ManagerLink.h).
 // Nothing happens while the link threads do not exist.
@@ -19,7 +21,19 @@ Flags readFlags();
 void eraseSlot (int slot, int table);
 void moveSlot (int from, int to, int table);
 void requestTable (int table);
-bool sendFile (bool rx, const juce::File& file, int table, int slot, const juce::String& name);
-// What sendFile would send, built and not sent: false when the file does not read.
-bool fileReads (bool rx, const juce::File& file, int table, const juce::String& name);
+// The image a write of file into a slot of table sends, built and not sent;
+// none when the file does not read.
+std::shared_ptr<const juce::MemoryBlock> buildImage (bool rx, const juce::File& file, int table,
+                                                     const juce::String& name);
+// Starts the transfer of a built image into the slot: its identity, 0 when
+// nothing went out.
+int sendImage (const juce::MemoryBlock& image, int table, int slot, const juce::String& name);
+// A transfer that no longer runs ended with the device's answer to its last frame.
+enum class TransferEnd
+{
+    running,
+    reached,
+    notReached
+};
+TransferEnd transferEnd (int transfer);
 } // namespace memlink

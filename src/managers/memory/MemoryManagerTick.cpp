@@ -1,6 +1,8 @@
 #include "managers/memory/MemoryPageEngine.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "managers/ManagerLink.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
 #include "online/OnlineThreads.h"
@@ -197,7 +199,10 @@ void MemoryManagerPage::timerCallback()
             mUserFiles->reread();
         mWasForeground = foreground;
     }
-    if (juce::Time::getMillisecondCounter() - mCabinetFolderLookedAt >= cabinetFolderLookMs)
+    // Not while a queue runs: a listing empties the cabinets first, and the
+    // queue's writes send what it read before it began.
+    if (! engine->state.isRunning()
+        && juce::Time::getMillisecondCounter() - mCabinetFolderLookedAt >= cabinetFolderLookMs)
         listCabinetFolder();
     if (mLocalSource->poll())
         refreshLocalList();
@@ -236,14 +241,112 @@ void MemoryManagerPage::timerCallback()
     mCloseCover.tick (navigator(), ViewMemoryManager);
 }
 
+namespace
+{
+// A queue its page left (a page change the user confirmed, a lost link):
+// what it leaves is judged once the step under way has ended, as the link
+// carries that step on without the page. A transfer the device answered to
+// its last frame is written; a command that went out is carried out. The
+// table the queue worked on is then read again, so every view lists what the
+// device holds, and the one message says what was not done.
+class AfterCut final : private juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    static void start (const MemoryQueueState& left, const juce::StringArray& before,
+                       std::shared_ptr<MemoryPrompts> windows, bool rx)
+    {
+        // From the message loop: never inside the page's own deletion.
+        (new AfterCut (left, before, std::move (windows), rx))->startTimer (pollMs);
+    }
+
+private:
+    static constexpr int pollMs = 20;
+    // Far past the link's own watchdog, which ends a transfer that stalls.
+    static constexpr juce::uint32 transferBoundMs = 180000;
+
+    AfterCut (const MemoryQueueState& left, const juce::StringArray& before, std::shared_ptr<MemoryPrompts> windows,
+              bool rx)
+        : mState (left),
+          mBefore (before),
+          mWindows (std::move (windows)),
+          mRx (rx),
+          mSince (juce::Time::getMillisecondCounter())
+    {
+    }
+
+    void timerCallback() override
+    {
+        if (stepUnderWay())
+            return;
+        stopTimer();
+        finish();
+        delete this;
+    }
+
+    // True while the record under way still waits for the device.
+    bool stepUnderWay()
+    {
+        auto& ops = mState.operations;
+        if (! juce::isPositiveAndBelow (mState.current, ops.size()) || gApplicationQuitting)
+            return false;
+        auto& op = ops.getReference (mState.current);
+        const auto waited = juce::Time::getMillisecondCounter() - mSince;
+        if (op.mState == OpTransferSent && op.mTransfer != 0)
+        {
+            const auto end = memlink::transferEnd (op.mTransfer);
+            if (end == memlink::TransferEnd::running && waited < transferBoundMs)
+                return true;
+            if (end == memlink::TransferEnd::reached)
+                op.mState = OpDone;
+            return false;
+        }
+        const bool commandOut = (op.mKind == OpEraseSlot && op.mState == OpEraseSent)
+                                || (op.mKind == OpMoveSlot && op.mState == OpCommandSent);
+        // Nothing answers while the link is down.
+        auto* link = managerlink::sender();
+        return commandOut && link != nullptr && link->mConnected.load() && ! memlink::readFlags().operationDone
+               && waited < (juce::uint32) commandTimeoutMs;
+    }
+
+    void finish()
+    {
+        if (mRx)
+            managerlink::markOperationDone();
+        if (gApplicationQuitting)
+            return;
+        if (mState.queueStart != 0)
+            memlink::requestTable (mState.shownTable);
+        juce::StringArray logLines;
+        auto message = mBefore;
+        message.add (abandonMemoryQueue (mState, logLines));
+        message.addArray (mState.heldMessages);
+        message.removeEmptyStrings();
+        if (! message.isEmpty())
+            mWindows->leaveMessage (texts::warningTitle, message.joinIntoString ("\n"));
+    }
+
+    MemoryQueueState mState;
+    juce::StringArray mBefore;
+    std::shared_ptr<MemoryPrompts> mWindows;
+    bool mRx;
+    juce::uint32 mSince;
+};
+} // namespace
+
 void MemoryPageEngine::pageGone (const juce::StringArray& before)
 {
     juce::StringArray lines;
-    auto message = before;
-    message.add (abandonMemoryQueue (state, lines));
-    message.addArray (state.heldMessages);
-    message.removeEmptyStrings();
-    leavePage (lines, texts::warningTitle, message.joinIntoString ("\n"));
+    const auto message = abandonMemoryQueue (state, lines);
+    // On the program's way out nothing is awaited, and no window opens.
+    if (gApplicationQuitting
+        || (! state.isRunning() && message.isEmpty() && before.isEmpty() && state.heldMessages.isEmpty()))
+    {
+        leavePage (lines, texts::warningTitle, {});
+        return;
+    }
+    const auto left = state;
+    leavePage (lines, texts::warningTitle, {}, false);
+    AfterCut::start (left, before, windows, ! lumo);
 }
 
 // Like the common requests, nothing reaches the device once the page is gone.
@@ -257,13 +360,14 @@ void MemoryPageEngine::moveSlot (int from, int to, int table)
     if (page != nullptr)
         memlink::moveSlot (from, to, table);
 }
-bool MemoryPageEngine::sendFile (const juce::File& file, int table, int slot, const juce::String& name)
+std::shared_ptr<const juce::MemoryBlock> MemoryPageEngine::buildImage (const juce::File& file, int table,
+                                                                       const juce::String& name)
 {
-    return page != nullptr && memlink::sendFile (! lumo, file, table, slot, name);
+    return memlink::buildImage (! lumo, file, table, name);
 }
-bool MemoryPageEngine::fileReads (const juce::File& file, int table, const juce::String& name)
+int MemoryPageEngine::sendImage (const juce::MemoryBlock& image, int table, int slot, const juce::String& name)
 {
-    return memlink::fileReads (! lumo, file, table, name);
+    return page != nullptr ? memlink::sendImage (image, table, slot, name) : 0;
 }
 void MemoryPageEngine::requestTable (int table)
 {

@@ -17,8 +17,9 @@ struct MemoryPageEngine final
 
     void eraseSlot (int slot, int table) override;
     void moveSlot (int from, int to, int table) override;
-    bool sendFile (const juce::File& file, int table, int slot, const juce::String& name) override;
-    bool fileReads (const juce::File& file, int table, const juce::String& name) override;
+    std::shared_ptr<const juce::MemoryBlock> buildImage (const juce::File& file, int table,
+                                                         const juce::String& name) override;
+    int sendImage (const juce::MemoryBlock& image, int table, int slot, const juce::String& name) override;
     void requestTable (int table) override;
     void rebuildLists() override;
     juce::Array<BrevionListItem> deviceRows() override;

@@ -276,9 +276,23 @@ juce::StringArray namesInUse (const juce::Array<BrevionListItem>& deviceRows, in
     return names;
 }
 
+juce::String leftOutMessage (const MemoryDropPlan& plan)
+{
+    juce::StringArray parts;
+    if (! plan.notRead.isEmpty())
+        parts.add (texts::notWritten (plan.notRead) + "\nThey could not be read on this computer.");
+    if (! plan.notWritten.isEmpty())
+        parts.add (texts::notWritten (plan.notWritten));
+    if (! parts.isEmpty() && ! plan.keptEntries.isEmpty())
+        parts.add ("Nothing was erased for them: the entries they were to replace are kept: "
+                   + plan.keptEntries.joinIntoString (", "));
+    return parts.joinIntoString ("\n");
+}
+
 MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<BrevionListItem>& items,
                                const juce::Array<BrevionListItem>& deviceRows, int numEmptySlots, int capacity,
-                               bool cabinets, MemoryPrompts& prompts)
+                               bool cabinets, MemoryPrompts& prompts,
+                               const std::function<bool (const juce::File&)>& reads)
 {
     MemoryDropPlan plan;
     const int r = drop.row;
@@ -340,6 +354,13 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
     {
         const auto base = item.mFile.getFileNameWithoutExtension();
         auto target = getDeviceSafeName (base);
+        // A name is asked for only for a file that reads.
+        const bool asks = ! cabinets && (heldnames::namesNothing (target) || inUse.contains (target));
+        if (asks && reads && ! reads (item.mFile))
+        {
+            plan.notRead.add (item.mFile.getFileName());
+            continue;
+        }
         if (! cabinets && heldnames::namesNothing (target))
         {
             // Asked before anything of the plan is erased.
@@ -389,13 +410,20 @@ MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<Brevion
         targets.add (target);
     }
 
+    // A replacement erases only for the files that stay: the entries the
+    // others were to replace are kept.
+    const int left = plan.dragged.size();
+    if (! drop.insertMode)
+        for (int i = left; i < items.size(); ++i)
+            if (r + i < deviceRows.size() && deviceRows.getReference (r + i).mKind != ItemPlaceholder)
+                plan.keptEntries.add (juce::String (r + i + 1) + " (" + deviceRows.getReference (r + i).mName.trimEnd()
+                                      + ")");
     if (plan.dragged.isEmpty())
     {
         plan.discarded = true;
         return plan;
     }
 
-    const int left = plan.dragged.size();
     // Each erasure keeps what it empties, so a replacement that fails can name it.
     if (! drop.insertMode)
         for (int i = 0; i < left; ++i)
@@ -420,8 +448,7 @@ void moveLaterWritesUp (MemoryOperationQueue& queue, int failed)
             queue.getReference (k).mDeviceSlot = juce::jmax (0, queue.getReference (k).mDeviceSlot - 1);
 }
 
-UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue,
-                                      const std::function<bool (const MemoryOperation&)>& reads)
+UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue, const std::function<bool (MemoryOperation&)>& reads)
 {
     UnreadableLeftOut out;
     // The k-th replacement writes where the k-th erasure made room.
@@ -443,7 +470,7 @@ UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue,
     int write = 0, replacement = 0;
     for (int i = 0; i < queue.size(); ++i)
     {
-        const auto op = queue.getReference (i);
+        auto& op = queue.getReference (i);
         if (! isWrite (op))
             continue;
         const int ordinal = write++;

@@ -118,15 +118,24 @@ struct MemoryDropPlan
     // name check of its writes.
     int freedFrom = 0, freedCount = 0;
     // Files left out because the user gave no name for one the device would
-    // hold as blanks.
+    // hold as blanks, or answered "No" to its rename.
     juce::StringArray notWritten;
+    // Files left out unasked as they did not read.
+    juce::StringArray notRead;
+    // The entries a replacement keeps as files were left out: "3 (Room C)".
+    juce::StringArray keptEntries;
 };
 
 // A drop on the device list. items: the device list's selected rows for a
-// drop from itself, else the dropped local items (mFile set).
+// drop from itself, else the dropped local items (mFile set). Given reads,
+// a user file is read before its name is asked for, and one that does not
+// read is left out unasked.
 MemoryDropPlan planMemoryDrop (const MemoryDrop& drop, const juce::Array<BrevionListItem>& items,
                                const juce::Array<BrevionListItem>& deviceRows, int numEmptySlots, int capacity,
-                               bool cabinets, MemoryPrompts& prompts);
+                               bool cabinets, MemoryPrompts& prompts,
+                               const std::function<bool (const juce::File&)>& reads = {});
+// What a plan left out before it began, in one message; empty when nothing.
+juce::String leftOutMessage (const MemoryDropPlan& plan);
 
 // After write `failed` did not happen, every later write of the plan lands
 // one slot higher up, so no gap opens after the first free slot.
@@ -143,8 +152,7 @@ struct UnreadableLeftOut
     int keptEntries = 0;        // erasures left out with them
     juce::Array<int> writesOut; // their places among the queue's writes
 };
-UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue,
-                                      const std::function<bool (const MemoryOperation&)>& reads);
+UnreadableLeftOut leaveOutUnreadable (MemoryOperationQueue& queue, const std::function<bool (MemoryOperation&)>& reads);
 
 // The names a write must not take: every row's name but the freed ones, as
 // they read (blanks at their end are not seen).

@@ -50,13 +50,22 @@ int erasedEntry (const MemoryOperation& op)
 }
 } // namespace
 
+bool reachedDevice (const MemoryOperation& op)
+{
+    if (op.mState == OpDone)
+        return true;
+    // A command the link has taken is carried out whatever becomes of the page.
+    return (op.mKind == OpEraseSlot && op.mState == OpEraseSent)
+           || (op.mKind == OpMoveSlot && op.mState == OpCommandSent);
+}
+
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from)
 {
     juce::StringArray erased, moved, written;
     for (int i = juce::jmax (0, from); i < operations.size(); ++i)
     {
         const auto& op = operations.getReference (i);
-        if (op.mState == OpDone)
+        if (reachedDevice (op))
             continue;
         if (op.mKind == OpWriteSlot || op.mKind == OpReplaceSlot)
             written.add (op.mSourceFile.getFileName());
@@ -113,7 +122,7 @@ juce::String replacedEntry (const MemoryOperationQueue& operations, int index)
     for (int i = 0; i < index; ++i)
         write += operations.getReference (i).mKind == OpReplaceSlot ? 1 : 0;
     for (const auto& op : operations)
-        if (op.mKind == OpEraseSlot && op.mState == OpDone && op.mName.isNotEmpty() && write-- == 0)
+        if (op.mKind == OpEraseSlot && reachedDevice (op) && op.mName.isNotEmpty() && write-- == 0)
             return juce::String (op.mSourceSlot + 1) + " (" + op.mName + ")";
     return {};
 }
@@ -162,6 +171,7 @@ void startQueue (MemoryQueueState& state, const MemoryOperationQueue& records, b
     state.queueStart = state.operationStart = state.waitSince = 0;
     state.waitingTransfer = false;
     state.notWritten.clear();
+    state.notRead.clear();
 }
 
 bool confirmErase (MemoryQueueState& state, const juce::Array<BrevionListItem>& selectedRows, bool cabinets,
@@ -235,6 +245,18 @@ void resetQueue (MemoryQueueState& q)
     q.waitingTransfer = false;
     q.queueStart = q.operationStart = 0;
     q.notWritten.clear();
+    q.notRead.clear();
+}
+
+// What the queue did not write: the files that did not read, then the others.
+juce::String endMessage (const MemoryQueueState& q)
+{
+    juce::StringArray parts;
+    if (! q.notRead.isEmpty())
+        parts.add (notReadMessage (q.notRead, 0));
+    if (! q.notWritten.isEmpty())
+        parts.add (notWrittenMessage (q.notWritten, q.operations));
+    return parts.joinIntoString ("\n");
 }
 
 // The device stopped answering (or the link gave the transfer up): one
@@ -270,7 +292,9 @@ enum class Outcome
     failed,
     // Not written, and said so at once ("Transfer aborted!"): the list of
     // files not written at the end leaves it out.
-    declined
+    declined,
+    // Not written as the file did not read: nothing was sent for it.
+    unread
 };
 
 void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, MemoryQueueEffects& fx,
@@ -281,6 +305,8 @@ void complete (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperatio
     {
         if (outcome == Outcome::failed)
             q.notWritten.add (w.mSourceFile.getFileName());
+        else if (outcome == Outcome::unread)
+            q.notRead.add (w.mSourceFile.getFileName());
         fx.log ("Memory write not done: " + w.mSourceFile.getFullPathName());
         moveLaterWritesUp (q.operations, q.current);
     }
@@ -300,16 +326,31 @@ bool readableWhole (const juce::File& file)
     return loadFileUpTo (file, UserImpulseFile::maxFileBytes, block);
 }
 
-bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, const juce::String& name,
-                    const MemoryFamilyPolicy& policy, MemoryQueueEffects& fx)
+// The write's image under name: the one read before the queue's first
+// erasure, else read now. False when the file does not read.
+bool readImage (const MemoryQueueState& q, MemoryOperation& w, const juce::String& name,
+                const MemoryFamilyPolicy& policy, MemoryQueueEffects& fx)
 {
+    if (w.mImage != nullptr && w.mImageName == name)
+        return true;
     const auto& file = w.mSourceFile;
-    if (! file.existsAsFile())
-        return false;
+    w.mImage = nullptr;
+    w.mImageName = name;
     if (policy.readsBruWhole && q.shownTable != 0 && filekinds::isBruFile (file) && ! readableWhole (file))
         return false;
+    w.mImage = fx.buildImage (file, q.shownTable, name);
+    return w.mImage != nullptr;
+}
+
+bool startTransfer (const MemoryQueueSnapshot& s, MemoryQueueState& q, MemoryOperation& w, const juce::String& name,
+                    MemoryQueueEffects& fx)
+{
+    if (w.mImage == nullptr)
+        return false;
     fx.clearOperationDone();
-    if (! fx.sendFile (file, q.shownTable, w.mDeviceSlot, name))
+    w.mTransfer = fx.sendImage (*w.mImage, q.shownTable, w.mDeviceSlot, name);
+    q.operations.set (q.current, w);
+    if (w.mTransfer == 0)
         return false;
     q.waitingTransfer = true;
     q.waitSince = s.now;
@@ -361,8 +402,15 @@ void readFilesFirst (MemoryQueueState& q, MemoryQueueEffects& fx)
     const auto writes =
         std::count_if (q.operations.begin(), q.operations.end(),
                        [] (const MemoryOperation& op) { return op.mKind == OpWriteSlot || op.mKind == OpReplaceSlot; });
-    const auto out = leaveOutUnreadable (q.operations, [&] (const MemoryOperation& w)
-                                         { return fx.fileReads (w.mSourceFile, q.shownTable, writeName (w)); });
+    // The images built here are the ones sent: the files are not read again
+    // once the erasures have begun.
+    const auto out = leaveOutUnreadable (q.operations,
+                                         [&] (MemoryOperation& w)
+                                         {
+                                             w.mImageName = writeName (w);
+                                             w.mImage = fx.buildImage (w.mSourceFile, q.shownTable, w.mImageName);
+                                             return w.mImage != nullptr;
+                                         });
     if (out.files.isEmpty())
         return;
     fx.log ("Memory write not done, the file does not read: " + out.files.joinIntoString (", "));
@@ -468,6 +516,14 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
                  || (w.mKind == OpReplaceSlot && w.mState == OpEraseSent))
         {
             auto name = writeName (w);
+            // Read before anything is asked of it: a file that no longer
+            // reads is not worth a name.
+            if (! readImage (q, w, name, policy, fx))
+            {
+                store (q, w, OpTransferSent);
+                complete (s, q, w, fx, Outcome::unread);
+                break;
+            }
             if (const auto check =
                     w.mKind == OpWriteSlot ? checkNameInDevice (q, w.mSourceFile, name, fx) : NameCheck::write;
                 check != NameCheck::write)
@@ -483,8 +539,10 @@ void workCurrent (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memor
                 fx.prompts().refuse (texts::warningTitle, texts::transferAborted);
                 break;
             }
+            // Under a name the user gave, the image is made again.
+            const bool read = readImage (q, w, name, policy, fx);
             store (q, w, OpTransferSent);
-            if (! startTransfer (s, q, w, name, policy, fx))
+            if (! read || ! startTransfer (s, q, w, name, fx))
                 complete (s, q, w, fx, Outcome::failed);
         }
         else
@@ -501,11 +559,10 @@ void endOfQueue (const MemoryQueueSnapshot& s, MemoryQueueState& q, const Memory
     const int size = q.operations.size();
     if (q.current == size)
     {
-        if (! q.notWritten.isEmpty())
-        {
-            tell (q, fx, notWrittenMessage (q.notWritten, q.operations));
-        }
+        if (const auto message = endMessage (q); message.isNotEmpty())
+            tell (q, fx, message);
         q.notWritten.clear();
+        q.notRead.clear();
         fx.setLabel (texts::busy);
         fx.clearOperationDone();
         fx.refreshLists();
@@ -602,14 +659,22 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
         if (! q.isRunning())
         {
             const auto items = s.dropFromSelf ? fx.selectedDeviceRows() : fx.droppedItems();
+            const auto reads = [&] (const juce::File& file)
+            {
+                MemoryOperation w;
+                w.mSourceFile = file;
+                return readImage (q, w, writeName (w), policy, fx);
+            };
             auto plan =
                 planMemoryDrop ({ s.dropRow, s.dropFromSelf, s.insertMode }, items, fx.deviceRows(), fx.numEmptySlots(),
-                                policy.capacity (q.shownTable), q.shownTable == 0, fx.prompts());
+                                policy.capacity (q.shownTable), q.shownTable == 0, fx.prompts(), reads);
             // Said before the rest goes out: no record of the queue holds them.
-            if (! plan.notWritten.isEmpty())
+            if (const auto message = leftOutMessage (plan); message.isNotEmpty())
             {
-                fx.log ("Memory write not done, no name given: " + plan.notWritten.joinIntoString (", "));
-                tell (q, fx, texts::notWritten (plan.notWritten));
+                auto files = plan.notRead;
+                files.addArray (plan.notWritten);
+                fx.log ("Memory write not done, not read or no name given: " + files.joinIntoString (", "));
+                tell (q, fx, message);
             }
             if (! plan.records.isEmpty())
             {
@@ -641,7 +706,7 @@ void runMemoryQueueTick (const MemoryQueueSnapshot& s, MemoryQueueState& q, cons
 
 juce::String abandonMemoryQueue (const MemoryQueueState& state, juce::StringArray& logLines)
 {
-    if (state.current >= state.operations.size() && state.notWritten.isEmpty())
+    if (state.current >= state.operations.size() && state.notWritten.isEmpty() && state.notRead.isEmpty())
         return {};
     for (int i = juce::jmax (0, state.current); i < state.operations.size(); ++i)
     {
@@ -651,6 +716,7 @@ juce::String abandonMemoryQueue (const MemoryQueueState& state, juce::StringArra
                           + juce::String (op.mDeviceSlot) + ", " + op.mSourceFile.getFullPathName());
     }
     juce::StringArray lines (state.notWritten);
+    lines.addArray (state.notRead);
     for (int i = juce::jmax (0, state.current); i < state.operations.size(); ++i)
     {
         const auto& op = state.operations.getReference (i);

@@ -61,6 +61,7 @@ struct MemoryQueueState
     double lastProgress = 0.0;    // the transfer's progress when it last moved
     double lastSent = 0.0;        // and the share of its frames sent then
     juce::StringArray notWritten; // files of the plan that did not reach the device
+    juce::StringArray notRead;    // files of the plan left out as they did not read
     int writeFailuresSeen = 0;    // the link's failed writes before the queue began
     // The factory-set install's queue keeps its messages for the one message
     // the page shows at its end.
@@ -79,11 +80,13 @@ public:
     // Device link
     virtual void eraseSlot (int slot, int table) = 0;
     virtual void moveSlot (int from, int to, int table) = 0;
-    // Starts the transfer of file into slot; false when nothing was sent.
-    virtual bool sendFile (const juce::File& file, int table, int slot, const juce::String& name) = 0;
-    // Reads file and builds what sendFile would send, sending nothing; false
-    // when it does not read whole.
-    virtual bool fileReads (const juce::File& file, int table, const juce::String& name) = 0;
+    // Reads file and builds the image a write of it into table sends under
+    // name, sending nothing; none when it does not read whole.
+    virtual std::shared_ptr<const juce::MemoryBlock> buildImage (const juce::File& file, int table,
+                                                                 const juce::String& name) = 0;
+    // Starts the transfer of a built image into slot: the transfer's
+    // identity, 0 when nothing was sent.
+    virtual int sendImage (const juce::MemoryBlock& image, int table, int slot, const juce::String& name) = 0;
     virtual void requestTable (int table) = 0; // {8, table}
 
     // Lists

@@ -32,7 +32,7 @@ public:
         clash.nothingHeld = why == RenameCase::nothingHeld;
         // Over the program's window, as its other windows are, not off at
         // the middle of a large screen.
-        const auto answer = dialogs::runner().askRename (juce::TopLevelWindow::getActiveTopLevelWindow(), clash);
+        const auto answer = dialogs::runner().askRename (parentWindow(), clash);
         return checkedRenameAnswer (answer.result, answer.name, inUse);
     }
 };

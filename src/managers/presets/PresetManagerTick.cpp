@@ -1,6 +1,8 @@
 #include "managers/presets/PresetEngine.h"
 
 #include "controller/MainTraitement.h"
+#include "devicelink/USBThread.h"
+#include "managers/ManagerLink.h"
 #include "managers/presets/PresetManagerFacts.h"
 #include "managers/presets/PresetManagerLink.h"
 #include "ui/Navigator.h"
@@ -34,12 +36,85 @@ void PresetManagerPage::timerCallback()
         mCloseCover.tick (navigator(), ViewPresetManager);
 }
 
+namespace
+{
+// A queue its page left (a page change the user confirmed, a lost link): a
+// reset, move or copy whose command went out, or a preset file that went
+// out whole, is carried on by the link; the device's answer is awaited
+// (bounded) before the one message says what became of each preset.
+class PresetAfterCut final : private juce::Timer, private juce::DeletedAtShutdown
+{
+public:
+    static void start (const PresetQueueState& left, std::shared_ptr<PresetPrompts> windows, bool rx)
+    {
+        // From the message loop: never inside the page's own deletion.
+        (new PresetAfterCut (left, std::move (windows), rx))->startTimer (pollMs);
+    }
+
+private:
+    static constexpr int pollMs = 20;
+
+    PresetAfterCut (const PresetQueueState& left, std::shared_ptr<PresetPrompts> windows, bool rx)
+        : mState (left), mWindows (std::move (windows)), mRx (rx), mSince (juce::Time::getMillisecondCounter())
+    {
+    }
+
+    void timerCallback() override
+    {
+        if (answerAwaited())
+            return;
+        stopTimer();
+        if (mRx)
+            managerlink::markOperationDone();
+        juce::StringArray logLines;
+        const auto message = abandonPresetQueue (mState, logLines);
+        if (message.isNotEmpty() && ! gApplicationQuitting)
+            mWindows->leaveMessage (presetmgr::texts::notFinishedTitle, message);
+        delete this;
+    }
+
+    bool answerAwaited()
+    {
+        auto& ops = mState.operations;
+        if (! juce::isPositiveAndBelow (mState.current, ops.size()) || gApplicationQuitting)
+            return false;
+        auto& op = ops.getReference (mState.current);
+        const bool out = presetmgr::commandSent (op) || (op.mKind == OpLoadPresetFile && op.mState == OpTransferSent);
+        if (! out)
+            return false;
+        // Nothing answers while the link is down.
+        auto* link = managerlink::sender();
+        if (link == nullptr || ! link->mConnected.load())
+            return false;
+        if (mState.reportSeen || presetlink::readFlags().operationDone)
+        {
+            op.mState = OpDone;
+            return false;
+        }
+        return juce::Time::getMillisecondCounter() - mSince < (juce::uint32) presetmgr::requestTimeoutMs;
+    }
+
+    PresetQueueState mState;
+    std::shared_ptr<PresetPrompts> mWindows;
+    bool mRx;
+    juce::uint32 mSince;
+};
+} // namespace
+
 void PresetPageEngine::pageGone()
 {
     juce::StringArray lines;
     const auto message = abandonPresetQueue (state, lines);
     state.awaitingNames = false;
-    leavePage (lines, presetmgr::texts::notFinishedTitle, message);
+    // On the program's way out nothing is awaited, and no window opens.
+    if (message.isEmpty() || gApplicationQuitting)
+    {
+        leavePage (lines, presetmgr::texts::notFinishedTitle, {});
+        return;
+    }
+    const auto left = state;
+    leavePage (lines, presetmgr::texts::notFinishedTitle, {}, false);
+    PresetAfterCut::start (left, windows, ! lumo);
 }
 
 void PresetPageEngine::clearPresetReceived()

@@ -31,6 +31,17 @@ PresetFamilyPolicy rxPresetPolicy()
 
 namespace presetmgr
 {
+bool commandSent (const MemoryOperation& op)
+{
+    switch (op.mKind)
+    {
+    case OpErasePreset: return op.mState == OpEraseSent;
+    case OpMovePreset:
+    case OpCopyPreset: return op.mState == OpCommandSent;
+    default: return false;
+    }
+}
+
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from)
 {
     const char* heads[] = { "Not reset: ", "Not moved: ", "Not saved: ", "Not loaded: ", "Not copied: " };
@@ -41,7 +52,13 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
         if (op.mState == OpDone || ! juce::isPositiveAndBelow (op.mKind, 5))
             continue;
         const auto slot = juce::String ((op.mKind == OpSavePresetToFile ? op.mSourceSlot : op.mDeviceSlot) + 1);
-        if (op.mKind != OpLoadPresetFile)
+        const juce::String from (op.mSourceSlot + 1);
+        // A command that went out is carried out: only the device's answer is missing.
+        if (commandSent (op))
+            unconfirmed.add (op.mKind == OpErasePreset  ? "reset of preset " + slot
+                             : op.mKind == OpMovePreset ? "move of preset " + from + " to place " + slot
+                                                        : "copy of preset " + from + " over preset " + slot);
+        else if (op.mKind != OpLoadPresetFile)
             items[op.mKind].add (slot);
         // A load in this state went out whole: only the device's answer is missing.
         else if (op.mState == OpTransferSent)
@@ -467,8 +484,8 @@ juce::String abandonPresetQueue (const PresetQueueState& q, juce::StringArray& l
     }
     if (count == 0)
         return {};
+    // Each preset is named once, on the line that says what became of it.
     auto lines = describeUnfinished (q.operations, 0);
-    lines.insert (0, "The preset manager closed before its work was done: " + juce::String (count)
-                         + (count == 1 ? " preset was" : " presets were") + " not saved or loaded.");
+    lines.insert (0, "The preset manager closed before its work was done.");
     return lines.joinIntoString ("\n");
 }

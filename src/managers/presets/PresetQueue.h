@@ -106,6 +106,9 @@ inline const char* const notFinishedTitle = "Preset Manager";
 // them); then a load that went out whole and was not confirmed, and one line
 // for each load whose write did not complete, saying what reached its slot.
 juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, int from);
+// A reset, move or copy whose command went out: the device carries it out
+// whatever becomes of the page.
+bool commandSent (const MemoryOperation& op);
 // What a file whose name leaves nothing readable for the slot came to, and
 // what to do about it (deviceSlot from 0).
 juce::String refusedNameOutcome (int deviceSlot);

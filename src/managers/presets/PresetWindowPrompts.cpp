@@ -22,7 +22,7 @@ public:
 
     ReplaceAnswer askReplace (const juce::File& existing) override
     {
-        const auto answer = dialogs::runner().askReplace (nullptr, existing);
+        const auto answer = dialogs::runner().askReplace (parentWindow(), existing);
         return { answer.result, answer.name };
     }
 

@@ -359,7 +359,7 @@ TEST_P (MemoryManagerEndToEnd, AFileNameOfNothingTheDeviceKeepsIsStoredUnderTheN
     EXPECT_EQ (deviceNames (1).joinIntoString (","), expected.joinIntoString (","));
 
     // Dropped onto that entry to replace it, and no name given: the entry
-    // stays, nothing is sent, and the message names the file.
+    // stays, nothing is sent, and the message names the file and the entry kept.
     const auto transfers = link->device().transfers().size();
     prompts->shown.clear();
     prompts->yesNo = { true };
@@ -369,8 +369,10 @@ TEST_P (MemoryManagerEndToEnd, AFileNameOfNothingTheDeviceKeepsIsStoredUnderTheN
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 10000));
     ASSERT_EQ (prompts->shown.size(), 3u);
     EXPECT_EQ (prompts->shown[1].kind, "rename unheld");
-    EXPECT_EQ (prompts->shown[2].message,
-               "These files were not written into your Brevion device:\n" + room.getFileName());
+    EXPECT_EQ (prompts->shown[2].message, "These files were not written into your Brevion device:\n"
+                                              + room.getFileName()
+                                              + "\nNothing was erased for them: the entries they were to replace "
+                                                "are kept: 1 (Room-2 b)");
     readTable (1);
     EXPECT_FALSE (page->queueState().isRunning());
     EXPECT_EQ (link->device().transfers().size(), transfers);
@@ -628,6 +630,123 @@ TEST_P (MemoryManagerEndToEnd, AReplaceErasesNothingForAFileThatNoLongerReads)
         ASSERT_TRUE (keep.moveFileTo (bad));
         if (row.table != 0)
             ASSERT_TRUE (bad.deleteFile());
+    }
+}
+
+// A replace of the first cabinet, disturbed once its erasure has gone out:
+// what it read before that erasure is what it sends, whatever becomes of the
+// package or of the listing meanwhile; cut short by its page going (a page
+// change the user agreed to, a lost link), the step under way ends as the
+// link carries it on, the message names only what was not done, and the
+// device's table is read again, so the next page lists what the device holds.
+TEST_P (MemoryManagerEndToEnd, AReplaceDisturbedOrCutLeavesATruePicture)
+{
+    enum class During
+    {
+        listingEmptied,
+        packageRemoved,
+        pageClosedBeforeTheTransfer,
+        pageClosedDuringTheTransfer
+    };
+    struct Row
+    {
+        const char* what;
+        During during;
+        const char* message; // what the page leaves, empty for nothing
+    };
+    const Row rows[] = {
+        { "page closed during the transfer", During::pageClosedDuringTheTransfer, "" },
+        { "listing emptied", During::listingEmptied, "" },
+        { "package removed", During::packageRemoved, "" },
+        { "page closed before the transfer", During::pageClosedBeforeTheTransfer,
+          "These files were not written into your Brevion device:\nGreen 4x12.qrl\n"
+          "Erased and not replaced: 1 (CABINET 1)" },
+    };
+    auto& device = link->device();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        for (int s = 0; s < 6; ++s)
+            device.setCabinetName (s, s < 5 ? "CABINET " + juce::String (s + 1) : juce::String());
+        ASSERT_NO_FATAL_FAILURE (readTable (0));
+        page.reset();
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [] { return onlineThreads().cxrList.getNumCabinets() == 2 && ! onlineThreads().cxrList.isThreadRunning(); },
+            10000));
+        ASSERT_TRUE (rx310test::runGlobalCabinetFilter (controller()));
+        ASSERT_NO_FATAL_FAILURE (makePage());
+        juce::File source;
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                for (const auto& item : page->getLocalList()->mItems)
+                    if (item.mName == "Green 4x12")
+                        source = item.mFile;
+                return source.existsAsFile() && listNames() == deviceNames (0);
+            },
+            5000));
+        prompts->shown.clear();
+        device.clearReceived();
+        const auto kept = source.getSiblingFile ("kept.bytes");
+
+        // The device holds back its answer to the erasure, or its end of the
+        // transfer (every frame taken, its memory still being written),
+        // until the disturbance is made.
+        const bool inTransfer = row.during == During::pageClosedDuringTheTransfer;
+        device.holdTransferEnd (inTransfer);
+        if (! inTransfer)
+            device.setReportObserver (
+                [&device] (const USBReport& r)
+                {
+                    if (r[0] == ReportCommand && r[1] == MsgEraseSlot)
+                        device.holdReplies (true);
+                });
+        const auto transfersBefore = device.transfers().size();
+        selectLocal ("Green 4x12");
+        prompts->yesNo = { true };
+        dropOnList (0, false, false);
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                if (inTransfer)
+                    return device.transfers().size() > transfersBefore && device.transfers().back().complete;
+                for (const auto& r : device.received())
+                    if (r[0] == ReportCommand && r[1] == MsgEraseSlot)
+                        return true;
+                return false;
+            },
+            20000));
+        switch (row.during)
+        {
+        case During::listingEmptied: onlineThreads().cxrList.clearCabinetList(); break;
+        case During::packageRemoved: ASSERT_TRUE (source.moveFileTo (kept)); break;
+        case During::pageClosedBeforeTheTransfer:
+        case During::pageClosedDuringTheTransfer: page.reset(); break;
+        }
+        device.setReportObserver ({});
+        device.holdReplies (false);
+        device.holdTransferEnd (false);
+
+        if (page != nullptr)
+            EXPECT_TRUE (runQueue());
+        else
+        {
+            // The next page lists what the device holds.
+            ASSERT_NO_FATAL_FAILURE (makePage());
+            EXPECT_TRUE (rx310test::pumpUntil ([this] { return listNames() == deviceNames (0); }, 20000))
+                << listNames().joinIntoString (",") << " / " << deviceNames (0).joinIntoString (",");
+        }
+        const bool written = juce::String (row.message).isEmpty();
+        EXPECT_EQ (deviceNames (0).joinIntoString (","),
+                   juce::String (written ? "Green 4x12," : "") + "CABINET 2,CABINET 3,CABINET 4,CABINET 5");
+        juce::StringArray messages;
+        for (const auto& shown : prompts->shown)
+            if (shown.kind == "message")
+                messages.add (shown.message);
+        EXPECT_EQ (messages.joinIntoString ("|"), row.message);
+        if (kept.existsAsFile())
+            ASSERT_TRUE (kept.moveFileTo (source));
+        onlineThreads().cxrList.startListing();
     }
 }
 

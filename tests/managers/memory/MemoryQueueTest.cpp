@@ -40,21 +40,26 @@ public:
         sent.add ("109 " + juce::String (from) + ">" + juce::String (to) + " " + juce::String (table));
         operationDone = operationDone || answerCommands;
     }
-    bool sendFile (const juce::File& file, int table, int slot, const juce::String& name) override
+    // The image names the file it was read from.
+    int sendImage (const juce::MemoryBlock& image, int table, int slot, const juce::String& name) override
     {
         if (sendsNothing)
-            return false;
-        sent.add ("send " + file.getFileName() + ">" + juce::String (slot) + " " + juce::String (table) + " '" + name
+            return 0;
+        sent.add ("send " + image.toString() + ">" + juce::String (slot) + " " + juce::String (table) + " '" + name
                   + "'");
         operationDone = operationDone || answerTransfers;
-        return true;
+        return ++transfers;
     }
     // As the controller reads: a file that is there (and not named unreadable).
-    bool fileReads (const juce::File& file, int, const juce::String&) override
+    std::shared_ptr<const juce::MemoryBlock> buildImage (const juce::File& file, int, const juce::String&) override
     {
         read.add (file.getFileName());
-        return file.existsAsFile() && ! unreadable.contains (file.getFileName());
+        if (! file.existsAsFile() || unreadable.contains (file.getFileName()))
+            return {};
+        const auto text = file.getFileName();
+        return std::make_shared<juce::MemoryBlock> (text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
+    int transfers = 0;
     void refreshLists() override
     {
         sent.add ("14");
@@ -230,7 +235,8 @@ TEST (MemoryQueue, FailedWritesMoveLaterOnesUpAndAreNamedOnce)
     EXPECT_EQ (rig.fx.scripted.shown[1].message, texts::transferAborted);
     // The declined one was told at once: the end names only the file that failed.
     ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
-    EXPECT_EQ (rig.fx.scripted.shown.back().message, texts::notWritten ({ "Gone.wav" }));
+    EXPECT_EQ (rig.fx.scripted.shown.back().message,
+               texts::notWritten ({ "Gone.wav" }) + "\nThey could not be read on this computer.");
     EXPECT_FALSE (rig.fx.coverUp);
 }
 
@@ -301,45 +307,45 @@ TEST (MemoryQueue, AHandedOverFileNotWrittenIsToldOnce)
 }
 
 // A replacement erases first: a write that then fails names the device
-// entry it left erased, whichever way the queue ends.
+// entry it left erased.
 TEST (MemoryQueue, AFailedReplacementNamesTheEntriesItErased)
 {
-    struct Case
-    {
-        const char* what;
-        bool firstFileGoes, watchdog;
-        const char* emptied;
-    } cases[] = {
-        { "first file gone once the erasures began", true, false, "Erased and not replaced: 2 (Room B)" },
-        { "transfer ended by the watchdog", false, true, "Erased and not replaced: 2 (Room B), 3 (Room C)" },
-    };
-    for (const auto& c : cases)
-    {
-        TempFiles tmp;
-        Rig rig;
-        const auto plan = replaceRoomsBAndC (rig, tmp);
-        ASSERT_EQ (plan.records.size(), 4) << c.what;
-        startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
-        if (c.firstFileGoes)
-        {
-            rig.tick();
-            ASSERT_TRUE (rig.fx.sent.contains ("108 1 1")) << c.what;
-            ASSERT_TRUE (plan.dragged[0].mFile.deleteFile());
-        }
-        if (c.watchdog)
-        {
-            rig.fx.answerTransfers = false;
-            rig.fx.answerTable = false;
-            for (int i = 0; i < 10; ++i)
-                rig.tick();
-            rig.fx.transferFailed = true;
-        }
-        rig.runToIdle();
-        ASSERT_EQ (rig.fx.scripted.count ("message"), 1) << c.what;
-        const auto message = rig.fx.scripted.shown.back().message;
-        EXPECT_TRUE (message.contains ("New1.wav")) << c.what << ": " << message;
-        EXPECT_TRUE (message.endsWith (c.emptied)) << c.what << ": " << message;
-    }
+    TempFiles tmp;
+    Rig rig;
+    const auto plan = replaceRoomsBAndC (rig, tmp);
+    ASSERT_EQ (plan.records.size(), 4);
+    startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
+    // The transfer is ended by the link's watchdog.
+    rig.fx.answerTransfers = false;
+    rig.fx.answerTable = false;
+    for (int i = 0; i < 10; ++i)
+        rig.tick();
+    rig.fx.transferFailed = true;
+    rig.runToIdle();
+    ASSERT_EQ (rig.fx.scripted.count ("message"), 1);
+    const auto message = rig.fx.scripted.shown.back().message;
+    EXPECT_TRUE (message.contains ("New1.wav")) << message;
+    EXPECT_TRUE (message.endsWith ("Erased and not replaced: 2 (Room B), 3 (Room C)")) << message;
+}
+
+// The images a replacement read before its first erasure are the ones it
+// sends: files removed once the erasures began are written all the same,
+// and nothing is read again.
+TEST (MemoryQueue, AReplacementSendsTheImagesItReadBeforeItErased)
+{
+    TempFiles tmp;
+    Rig rig;
+    const auto plan = replaceRoomsBAndC (rig, tmp);
+    startQueue (rig.q, plan.records, false, plan.freedFrom, plan.freedCount);
+    rig.tick();
+    ASSERT_TRUE (rig.fx.sent.contains ("108 1 1"));
+    for (const auto& item : plan.dragged)
+        ASSERT_TRUE (item.mFile.deleteFile());
+    rig.runToIdle();
+    EXPECT_EQ (rig.fx.sent.joinIntoString (","),
+               "108 1 1,108 1 1,send New1.wav>1 1 'New1',send New2.wav>2 1 'New2',14,8 1");
+    EXPECT_EQ (rig.fx.read.joinIntoString (","), "New1.wav,New2.wav");
+    EXPECT_EQ (rig.fx.scripted.count ("message"), 0) << rig.fx.scripted.shown.back().message;
 }
 
 // A replacement reads every file it writes before its first erasure: one
@@ -388,9 +394,12 @@ TEST (MemoryQueue, AReplacementLeavesOutAFileThatDoesNotReadBeforeItErases)
     TempFiles tmp;
     Rig rig;
     rig.q.shownTable = 1;
-    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Kick.wav")) }, false);
+    startQueue (rig.q, { op (OpWriteSlot, 0, tmp.make ("Kick.wav")), op (OpWriteSlot, 1, tmp.make ("Tom.wav")) },
+                false);
+    rig.tick();
+    EXPECT_EQ (rig.fx.read.joinIntoString (","), "Kick.wav");
     rig.runToIdle();
-    EXPECT_TRUE (rig.fx.read.isEmpty());
+    EXPECT_EQ (rig.fx.read.joinIntoString (","), "Kick.wav,Tom.wav");
     EXPECT_EQ (rig.fx.sent[0], "send Kick.wav>0 1 'Kick'");
 }
 
@@ -419,7 +428,15 @@ TEST (MemoryQueue, TheWriteUnderWayIsNamedForAClose)
         const char *step, *leaves;
     };
     const Case cases[] = {
-        { "erase", 0, 0, { op (OpEraseSlot, 4, OpEraseSent) }, "erasing cabinet 5 (step 1 of 1)", "Not erased: 5" },
+        // An erasure that went out is carried out whatever comes.
+        { "erase sent", 0, 0, { op (OpEraseSlot, 4, OpEraseSent) }, "erasing cabinet 5 (step 1 of 1)", "" },
+        { "erase", 0, 0, { op (OpEraseSlot, 4, OpPending) }, "erasing cabinet 5 (step 1 of 1)", "Not erased: 5" },
+        { "a replacement's erasure sent",
+          1,
+          0,
+          { op (OpEraseSlot, 1, OpEraseSent, {}, 1, "Room B"), op (OpReplaceSlot, 1, OpEraseSent, "New1.wav") },
+          "erasing user impulse 2 (Room B) (step 1 of 2)",
+          "Not written: New1.wav\nErased and not replaced: 2 (Room B)" },
         { "move",
           0,
           0,
@@ -795,5 +812,85 @@ TEST (MemoryQueue, NameCheckUsesThePlansOwnOverwrittenRows)
         rig.runToIdle();
         EXPECT_EQ (rig.fx.scripted.count ("rename"), freed == 1 ? 0 : 1) << freed;
         EXPECT_TRUE (rig.fx.sent[0].endsWith (freed == 1 ? "'Kick'" : "'Kick B'")) << rig.fx.sent[0];
+    }
+}
+
+// A user file is read before its name is asked for: one that no longer reads
+// is left out unasked and said to be unreadable. A replacement that leaves a
+// file out, unread or unnamed, erases nothing for it, and says the entry it
+// was to replace is kept. The same for a file handed over to install.
+TEST (MemoryQueue, AFileIsReadBeforeItsNameIsAskedFor)
+{
+    const auto cyrillic = juce::String::fromUTF8 ("\xd0\xa7.wav");
+    const juce::String notRead = "\nThey could not be read on this computer.";
+    const juce::String roomKept = "\nNothing was erased for them: the entries they were to replace are kept: 2 (Room)";
+    struct Case
+    {
+        const char* what;
+        juce::String file;
+        bool reads;
+        int dropRow; // -1: handed over to install into slot 2
+        bool insert;
+        std::vector<juce::String> kinds;
+        juce::String message;
+    };
+    const Case cases[] = {
+        { "a name in use, unreadable, inserted", "Kick.wav", false, 0, true, { "message" }, notRead },
+        { "a name in use, unreadable, replacing",
+          "Kick.wav",
+          false,
+          1,
+          false,
+          { "question", "message" },
+          notRead + roomKept },
+        { "a name of nothing held, unreadable",
+          cyrillic,
+          false,
+          1,
+          false,
+          { "question", "message" },
+          notRead + roomKept },
+        { "a name of nothing held, no name given",
+          cyrillic,
+          true,
+          1,
+          false,
+          { "question", "rename unheld", "message" },
+          roomKept },
+        { "a name in use handed over, unreadable", "Kick.wav", false, -1, true, { "message" }, notRead },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        TempFiles tmp;
+        Rig rig;
+        rig.q.shownTable = 1;
+        rig.fx.rows = rowsNamed ({ "Kick", "Room" });
+        const auto file = tmp.make (c.file);
+        if (! c.reads)
+            rig.fx.unreadable.add (file.getFileName());
+        rig.fx.scripted.yesNo = { true };
+        rig.fx.scripted.rename = { { 2, {} } };
+        if (c.dropRow < 0)
+            startQueue (rig.q, { planInstall (file, 2, false) }, false);
+        else
+        {
+            BrevionListItem item;
+            item.mFile = file;
+            rig.fx.dropped = { item };
+            rig.extra.dropPending = true;
+            rig.extra.dropRow = c.dropRow;
+            rig.extra.insertMode = c.insert;
+            rig.tick();
+            rig.extra.dropPending = false;
+        }
+        rig.runToIdle();
+        std::vector<juce::String> kinds;
+        for (const auto& shown : rig.fx.scripted.shown)
+            kinds.push_back (shown.kind);
+        EXPECT_EQ (kinds, c.kinds);
+        EXPECT_EQ (rig.fx.scripted.shown.back().message, texts::notWritten ({ file.getFileName() }) + c.message);
+        for (const auto& line : rig.fx.sent)
+            EXPECT_FALSE (line.startsWith ("send") || line.startsWith ("108")) << line;
     }
 }

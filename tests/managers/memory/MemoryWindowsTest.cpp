@@ -172,3 +172,62 @@ TEST_F (MemoryWindowsTest, WelcomeWindowAnsweredOrTakenDownWithThePage)
         EXPECT_EQ (c.showWelcomeMemoryManager(), ! answered);
     }
 }
+
+// Every window of the page stands over the program's window that shows it,
+// though another window (a sign-in window) is the active one; so does the
+// message the page leaves once it is gone.
+TEST_F (MemoryWindowsTest, EveryWindowStandsOverTheProgramsWindow)
+{
+    const auto runner = dialogs::createDialogRunner();
+    dialogs::setRunner (runner.get());
+    const auto prompts = createWindowMemoryPrompts();
+    auto page = std::make_unique<RXImpulseManager> (prompts);
+    juce::DocumentWindow program ("Program", juce::Colours::black, 0);
+    program.setContentNonOwned (page.get(), true);
+    program.setTopLeftPosition (20, 30);
+    program.setVisible (true);
+    juce::DocumentWindow signIn ("Sign In", juce::Colours::grey, 0);
+    signIn.setBounds (1500, 900, 300, 200);
+    signIn.setVisible (true);
+    signIn.toFront (true);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return juce::TopLevelWindow::getActiveTopLevelWindow() == &signIn; }));
+    const auto programCentre = program.getScreenBounds().getCentre();
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> open;
+    } cases[] = {
+        { "question", [&] { prompts->askYesNo ("Replace impulse", "Replace it?"); } },
+        { "refusal", [&] { prompts->refuse ("Warning", "Not possible."); } },
+        { "message", [&] { prompts->tell ("Warning", "Not written."); } },
+        { "message left by the page gone",
+          [&]
+          {
+              program.clearContentComponent();
+              page.reset();
+              prompts->leaveMessage ("Warning", "Not written.");
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::Rectangle<int> shownAt;
+        int looks = 0;
+        std::function<void()> whenUp = [&]
+        {
+            if (auto* window = juce::Component::getCurrentlyModalComponent(); window != nullptr && window != &signIn)
+            {
+                shownAt = window->getScreenBounds();
+                window->exitModalState (1);
+            }
+            else if (++looks < 500)
+                juce::Timer::callAfterDelay (10, whenUp);
+        };
+        whenUp();
+        c.open();
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! shownAt.isEmpty() || looks >= 500; }));
+        EXPECT_EQ (shownAt.getCentre().toString(), programCentre.toString());
+    }
+    dialogs::setRunner (&dialogs);
+}

@@ -341,7 +341,9 @@ TEST_P (PresetManagerEndToEnd, AnUnplugMidBackupOrRestoreLosesNothingWritten)
     page.reset();
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 2000));
     EXPECT_EQ (prompts->count ("message"), 1);
-    EXPECT_TRUE (prompts->shown.back().message.contains ("15 presets were not saved or loaded"))
+    EXPECT_TRUE (prompts->shown.back().message.startsWith (
+        "The preset manager closed before its work was done.\nNot saved: 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, "
+        "18, 19, 20"))
         << prompts->shown.back().message;
 
     const auto files = filesIn (presetFolder);
@@ -370,7 +372,8 @@ TEST_P (PresetManagerEndToEnd, AnUnplugMidRestoreLeavesTheSlotsNotReachedAlone)
     rx310test::pumpFor (50);
     page.reset();
     ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 2000));
-    EXPECT_TRUE (prompts->shown.back().message.contains ("not saved or loaded")) << prompts->shown.back().message;
+    EXPECT_TRUE (prompts->shown.back().message.startsWith ("The preset manager closed before its work was done.\n"))
+        << prompts->shown.back().message;
 
     const auto after = deviceState();
     for (int slot = 0; slot < n - 1; ++slot)
@@ -466,6 +469,82 @@ TEST_P (PresetManagerEndToEnd, AFileCopyWhoseAnswerIsLostSaysItWentOutWhole)
                "The Brevion device did not answer.\nSent whole, not confirmed by the device: " + file.name
                    + ".brp (slot 7)");
     EXPECT_EQ (deviceState()[6], file);
+}
+
+// The page goes while its queue waits for the device (a page change the
+// user agreed to, a lost link): the step that went out is carried on by the
+// link, and the one message says once what became of each preset. A copy
+// the device made is not "not copied"; a file that went out whole and whose
+// answer is lost is not also counted among presets not loaded.
+TEST_P (PresetManagerEndToEnd, APageClosedMidQueueSaysOneTrueThingPerPreset)
+{
+    const auto backup = presetFolder.getChildFile ("Backup");
+    ASSERT_TRUE (backUp (40, 40, backup));
+    const auto file = deviceState()[40];
+    struct Row
+    {
+        const char* what;
+        bool copies;
+        juce::String message;
+    };
+    const Row rows[] = {
+        { "two copies, the first one's answer late", true,
+          "The preset manager closed before its work was done.\nNot copied: 3" },
+        { "a file whose answer is lost", false,
+          "The preset manager closed before its work was done.\nSent whole, not confirmed by the device: " + file.name
+              + ".brp (slot 7)" },
+    };
+    auto& device = link->device();
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.what);
+        prompts->shown.clear();
+        auto expected = deviceState();
+        if (row.copies)
+        {
+            expected[1] = expected[5];
+            device.setReportObserver (
+                [&device] (const USBReport& r)
+                {
+                    if (r[0] == ReportCommand && r[1] == MsgCopyPresetOver)
+                        device.holdReplies (true);
+                });
+            selectRows (5, 6);
+            prompts->yesNo = { true };
+            dropOnList (1, true, false);
+            ASSERT_TRUE (rx310test::pumpUntil (
+                [&]
+                {
+                    for (const auto& r : device.received())
+                        if (r[0] == ReportCommand && r[1] == MsgCopyPresetOver)
+                            return true;
+                    return false;
+                },
+                10000));
+        }
+        else
+        {
+            expected[6] = file;
+            device.dropNextPresetWriteAnswer();
+            page->useSelection ({ backup });
+            prompts->yesNo = { true };
+            dropOnList (6, false, false);
+            ASSERT_TRUE (rx310test::pumpUntil ([&] { return deviceState()[6] == file; }, 10000));
+        }
+        page.reset();
+        device.setReportObserver ({});
+        device.holdReplies (false);
+        ASSERT_TRUE (rx310test::pumpUntil ([this] { return prompts->count ("message") > 0; }, 10000));
+        EXPECT_EQ (prompts->shown.back().message, row.message);
+        EXPECT_EQ (deviceState(), expected);
+        rx310test::pumpFor (50);
+        EXPECT_EQ (prompts->count ("message"), 1);
+        if (lumo())
+            page = std::make_unique<LumoPresetManager> (prompts);
+        else
+            page = std::make_unique<RXPresetManager> (prompts);
+        askForNames();
+    }
 }
 
 // A file's name is a new name for the slot: it reaches the slot in the save

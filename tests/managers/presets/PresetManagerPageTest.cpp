@@ -165,7 +165,8 @@ TEST_F (PresetManagerPageTest, APageDeletedMidQueueWithItsWelcomeUpLeavesCleanly
     page->timerCallback();
     page.reset();
     ASSERT_TRUE (rx310test::pumpUntil ([&] { return prompts->count ("message") == 1; }));
-    EXPECT_TRUE (prompts->shown.back().message.contains ("2 presets were not saved or loaded"));
+    EXPECT_TRUE (prompts->shown.back().message.startsWith ("The preset manager closed before its work was done.\n"))
+        << prompts->shown.back().message;
     ASSERT_TRUE (
         rx310test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }));
 }

@@ -495,8 +495,9 @@ TEST (PresetQueue, DropModeLabelAndWelcome)
     EXPECT_EQ (run.fx.welcomes, 1);
 }
 
-// A close of the program names the step under way and the presets not done;
-// saving presets into files writes nothing into the device.
+// A close of the program names the step under way and the presets not done,
+// each once: a command that went out is carried out, only its answer is
+// missing; saving presets into files writes nothing into the device.
 TEST (PresetQueue, TheWriteUnderWayIsNamedForAClose)
 {
     const auto op = [] (int kind, int from, int to, int state = OpPending)
@@ -519,15 +520,15 @@ TEST (PresetQueue, TheWriteUnderWayIsNamedForAClose)
         { "copies",
           { op (OpCopyPreset, 4, 9, OpDone), op (OpCopyPreset, 3, 8, OpCommandSent), op (OpCopyPreset, 2, 7) },
           "copying preset 4 over preset 9 (step 2 of 3)",
-          "Not copied: 9, 8" },
+          "Not copied: 8\nSent whole, not confirmed by the device: copy of preset 4 over preset 9" },
         { "a reset",
           { op (OpErasePreset, 0, 4, OpDone), op (OpErasePreset, 0, 5, OpEraseSent) },
           "resetting preset 6 (step 2 of 2)",
-          "Not reset: 6" },
+          "Sent whole, not confirmed by the device: reset of preset 6" },
         { "a move",
           { op (OpMovePreset, 0, 2, OpDone), op (OpMovePreset, 1, 3, OpCommandSent) },
           "moving preset 2 to place 4 (step 2 of 2)",
-          "Not moved: 4" },
+          "Sent whole, not confirmed by the device: move of preset 2 to place 4" },
         { "a file",
           { op (OpLoadPresetFile, 0, 6, OpDone), op (OpLoadPresetFile, 0, 7) },
           "writing Crunch.brp into preset 8 (step 2 of 2)",
@@ -563,8 +564,7 @@ TEST (PresetQueue, AnAbandonedQueueLogsEachRecordNotDone)
     juce::StringArray logLines;
     const auto message = abandonPresetQueue (run.q, logLines);
     EXPECT_EQ (logLines.size(), 2);
-    EXPECT_TRUE (message.contains ("2 presets were not saved or loaded"));
-    EXPECT_TRUE (message.contains ("Not saved: 2, 3"));
+    EXPECT_EQ (message, "The preset manager closed before its work was done.\nNot saved: 2, 3");
 
     PresetQueueState empty;
     EXPECT_TRUE (abandonPresetQueue (empty, logLines).isEmpty());
