@@ -257,8 +257,7 @@ void MainComponent::timerCallback()
     }
     if (mDeferredView >= 0)
         setView (std::exchange (mDeferredView, -1));
-    if (returnToLostUnit())
-        return;
+    tellUnitsLeftInTheStore();
 
     if (mTickEffects == nullptr)
         mTickEffects = std::make_unique<TickEffects> (*this);

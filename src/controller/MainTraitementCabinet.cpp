@@ -326,6 +326,6 @@ int MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int
     gDebugLog.logMessage ("preview = %s", copy.name.toRawUTF8());
     const bool wanted = mVendoryActive
                             ? copy.name == mStoreSelectedCabinet.name
-                            : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == LocationOnline);
+                            : (copy.name == mKept.currentCabinet.name && mKept.currentCabinet.location == LocationOnline);
     return wanted ? send (image, 5, 7, 0, copy.name) : 0;
 }
