@@ -324,8 +324,8 @@ int MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int
     if (! buildLumoCurrentCabinetImage (decoded, image, mic, position))
         return 0;
     gDebugLog.logMessage ("preview = %s", copy.name.toRawUTF8());
-    const bool wanted = mVendoryActive
-                            ? copy.name == mStoreSelectedCabinet.name
-                            : (copy.name == mKept.currentCabinet.name && mKept.currentCabinet.location == LocationOnline);
+    const bool wanted =
+        mVendoryActive ? copy.name == mStoreSelectedCabinet.name
+                       : (copy.name == mKept.currentCabinet.name && mKept.currentCabinet.location == LocationOnline);
     return wanted ? send (image, 5, 7, 0, copy.name) : 0;
 }

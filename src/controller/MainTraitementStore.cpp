@@ -387,9 +387,9 @@ void MainTraitement::followStoreCabinet()
     if (visit.cabinet != Step::underWay || visit.cabinetTransfer != 0)
         return;
     auto* thread = mPreviewDownloadThread.get();
-    const bool running = thread != nullptr
-                         && (thread->isThreadRunning()
-                             || (thread->hasSucceeded() && thread->getTag() == visit.cabinetName));
+    const bool running =
+        thread != nullptr
+        && (thread->isThreadRunning() || (thread->hasSucceeded() && thread->getTag() == visit.cabinetName));
     if (! running)
         cabinetNotBack (false);
 }
@@ -511,8 +511,8 @@ void MainTraitement::previewDownloaded (const juce::String& name)
     const bool forThisUnit = mPreviewDownloadSerial == mSerialNumber.get();
     auto& visit = mKept.visit;
     // The leave's own download, for this unit over the link it began on.
-    const bool returning = forThisUnit && visit.cabinet == Step::underWay && visit.cabinetTransfer == 0
-                           && visit.cabinetName == name;
+    const bool returning =
+        forThisUnit && visit.cabinet == Step::underWay && visit.cabinetTransfer == 0 && visit.cabinetName == name;
     if (returning && (! thread->hasSucceeded() || visit.cabinetLink != mLinkStarts.load()))
         return cabinetNotBack (! thread->hasSucceeded() ? false : true);
     if (! thread->hasSucceeded() || ! forThisUnit)

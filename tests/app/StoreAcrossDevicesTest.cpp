@@ -3,9 +3,9 @@
 #include "app/MainComponent.h"
 #include "app/MainMenus.h"
 #include "app/RemoteWindow.h"
-#include "dialogs/KestruneMessageWindow.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
@@ -658,7 +658,8 @@ TEST_F (LumoCabinetAcrossDevices, EachUnitGetsItsOwnCabinetBackWhateverWayItIsLe
             EXPECT_TRUE (toldStillInTheStore (*first));
             first->replug();
             // Listed again, as the Device menu lists the units when it opens.
-        ASSERT_TRUE (pumpUntil ([&] { return ControllerAccess::refreshDeviceList() && menuItemOf (*first) > 0; }, 20000));
+            ASSERT_TRUE (
+                pumpUntil ([&] { return ControllerAccess::refreshDeviceList() && menuItemOf (*first) > 0; }, 20000));
             ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*first));
             EXPECT_TRUE (pumpUntil (
                 [&]
@@ -805,7 +806,8 @@ TEST_F (StoreAcrossDevices, AUnitLeftInTheStoreIsToldOfAndTakenOutAtTheLatestByT
         EXPECT_TRUE (toldStillInTheStore (*first));
         first->replug();
         // Listed again, as the Device menu lists the units when it opens.
-        ASSERT_TRUE (pumpUntil ([&] { return ControllerAccess::refreshDeviceList() && menuItemOf (*first) > 0; }, 20000));
+        ASSERT_TRUE (
+            pumpUntil ([&] { return ControllerAccess::refreshDeviceList() && menuItemOf (*first) > 0; }, 20000));
         if (chooseItAgain)
         {
             ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*first));
