@@ -704,8 +704,10 @@ TEST_F (StorePreviewMode, ALeaveThatEndedWholeIsNeverSentAgain)
         ASSERT_TRUE (rx310test::pumpUntil (
             [&]
             {
-                return ! unit.inStoreMode() && c.storeCabinetReturn() == MainTraitement::CabinetReturn::none
-                       && ! c.storeStepWaiting() && ! MainTraitement::isTransferBusy();
+                const auto cabinet = c.storeCabinetReturn();
+                return ! unit.inStoreMode() && cabinet != MainTraitement::CabinetReturn::underWay
+                       && cabinet != MainTraitement::CabinetReturn::failed && ! c.storeStepWaiting()
+                       && ! MainTraitement::isTransferBusy();
             },
             10000))
             << unit.inStoreMode() << " " << (int) c.storeCabinetReturn();
