@@ -167,11 +167,17 @@ TEST (PreviewDownload, OnlyTheFailureTheUserWaitsForIsTold)
 
     state.request (product (3, "Third"), port);
     EXPECT_EQ (state.finished (true, "Third", port), "");
+
     // The unit's own cabinet, downloaded by the store's leave, fails after
     // the page's last preview came in: the page says nothing of it.
-    port.progress = 1.0;
-    EXPECT_EQ (state.finished (false, "Own Box", port), "") << "the leave's download";
-    EXPECT_EQ (port.progress, 1.0);
+    RecordingPort leaving;
+    PreviewDownloadState page;
+    ASSERT_EQ (page.request (product (4, "Store Box"), leaving), PreviewDownloadState::Outcome::Started);
+    leaving.running = false;
+    EXPECT_EQ (page.finished (true, "Store Box", leaving), "");
+    leaving.progress = 1.0;
+    EXPECT_EQ (page.finished (false, "Own Box", leaving), "") << "the leave's download";
+    EXPECT_EQ (leaving.progress, 1.0);
 }
 
 TEST (PreviewDownload, WaitTextTable)
