@@ -191,8 +191,8 @@ void MainTraitement::forgetPaidVisit()
 void MainTraitement::setSerialNumber (const juce::String& serial)
 {
     mSerialNumber = serial;
-    if (serial.isNotEmpty())
-        keepFor (serial);
+    // None selected (empty) keeps no unit's record at hand, nor waits for one.
+    keepFor (serial);
 }
 
 void MainTraitement::keepFor (const juce::String& serial)
@@ -202,7 +202,7 @@ void MainTraitement::keepFor (const juce::String& serial)
     if (mKeptSerial.isNotEmpty())
         mKeptForOthers[mKeptSerial] = std::move (mKept);
     mKept = {};
-    if (const auto found = mKeptForOthers.find (serial); found != mKeptForOthers.end())
+    if (const auto found = mKeptForOthers.find (serial); serial.isNotEmpty() && found != mKeptForOthers.end())
     {
         mKept = std::move (found->second);
         mKeptForOthers.erase (found);
