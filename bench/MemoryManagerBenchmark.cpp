@@ -322,11 +322,20 @@ public:
     bool done = false;
     YesPrompts yes;
     juce::int64 tableTime = 0, now = 0;
+    int transfers = 0;
+    std::shared_ptr<const juce::MemoryBlock> image = std::make_shared<const juce::MemoryBlock> (16);
     void clearOperationDone() override { done = false; }
     void eraseSlot (int, int) override { done = true; }
     void moveSlot (int, int, int) override { done = true; }
-    bool sendFile (const juce::File&, int, int, const juce::String&) override { return done = true; }
-    bool fileReads (const juce::File&, int, const juce::String&) override { return true; }
+    std::shared_ptr<const juce::MemoryBlock> buildImage (const juce::File&, int, const juce::String&) override
+    {
+        return image;
+    }
+    int sendImage (const juce::MemoryBlock&, int, int, const juce::String&) override
+    {
+        done = true;
+        return ++transfers;
+    }
     void refreshLists() override { done = true; }
     void requestTable (int) override { tableTime = now; }
     void resetProgress() override {}

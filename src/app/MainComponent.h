@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class RemoteWindow;
@@ -290,9 +291,16 @@ private:
     void storeLeaveTick();
     void askAboutStoreCabinet();
     void storeCabinetQuestionEnded (int result, juce::Component* question);
-    // A unit lost before is back while another one is shown in its place:
-    // it is chosen again, once nothing is written and no window is up.
-    bool returnToLostUnit();
+    // Says at once which other unit was left in the store (its link went, or
+    // its leave was cut) and how to give it back its sound; once per visit.
+    void tellUnitsLeftInTheStore();
+    void inStoreNoticeEnded (int result, juce::Component* notice);
+    // At the close: each plugged-in unit still owed its leave is linked and
+    // given it (each within its bound, the wait shown), then next runs.
+    void leaveOwedUnitsThen (std::function<void()> next);
+    void owedLeaveTick (const juce::String& serial);
+    // What the leave's wait waits for, over the covered page.
+    void showLeaveWait();
     void closeNow();
     // The window stays whole over this component as the page's size changes;
     // retake enters its modal state again once it has moved to the desktop.
@@ -364,6 +372,8 @@ private:
     std::function<void()> mAfterLeave;
     bool mTickingBeforeLeave = false;
     std::unique_ptr<juce::Component> mStoreCabinetQuestion;
+    std::unique_ptr<juce::Component> mLeaveWait, mInStoreNotice;
+    juce::StringArray mToldInStore, mLeftAtClose;
     static constexpr int storeLeaveCheckMs = 10;
     // The window last shown without blocking and its dispatch code.
     juce::Component::SafePointer<juce::Component> mShownWindow;

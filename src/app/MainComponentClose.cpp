@@ -1,6 +1,7 @@
 #include "app/MainComponent.h"
 
 #include "controller/DeviceCheckSequence.h"
+#include "dialogs/KestruneMessageWindow.h"
 
 #include <utility>
 
@@ -42,6 +43,24 @@ QuestionText writeQuestionText (const std::vector<DeviceWrite>& writes, const Qu
 }
 const char* const cabinetWindowTitle = "Leaving the store";
 const char* const cabinetTitle = "Your Brevion did not get its cabinet back";
+const char* const leavingText = "Taking your Brevion out of the store...";
+const char* const cabinetBackText = "Giving your Brevion its cabinet back...";
+const char* const inStoreWindowTitle = "Still in the store";
+const char* const inStoreTitle = "Your Brevion is still in the store";
+// How long the close waits for a unit owed its leave to be linked and to
+// take that leave (its sound is waited for up to 2 s more).
+constexpr int owedLinkBoundMs = 10000;
+constexpr int owedLeaveLookMs = 50;
+
+// The title the Device menu gives a unit, listed or not.
+juce::String unitTitle (const MainTraitement& controller, const juce::String& serial)
+{
+    for (const auto& device : ControllerAccess::readDeviceList())
+        if (device.serial == serial)
+            return MainTraitement::getDeviceTitle (
+                device.identifiedType != DeviceTypeNone ? device.identifiedType : device.type, device.name);
+    return MainTraitement::getDeviceTitle (controller.identifiedType (serial), {});
+}
 } // namespace
 
 std::vector<DeviceWrite> MainComponent::runningWrites (Road road) const
@@ -111,7 +130,7 @@ void MainComponent::askToClose (std::function<void()> close)
     mGateRoad = Road::close;
     const auto writes = runningWrites (Road::close);
     if (writes.empty() || isCutGranted (Road::close))
-        return leaveDeviceThen ([this] { closeNow(); });
+        return leaveDeviceThen ([this] { leaveOwedUnitsThen ([this] { closeNow(); }); });
     showWriteQuestion (writes);
 }
 
@@ -247,7 +266,7 @@ void MainComponent::goOnAnyway()
     mGrantedPage = mCurrentPage.get();
     mGateRoad = Road::none;
     if (mCloseRequest != nullptr)
-        return leaveDeviceThen ([this] { closeNow(); });
+        return leaveDeviceThen ([this] { leaveOwedUnitsThen ([this] { closeNow(); }); });
     if (auto road = std::exchange (mGateRequest, nullptr))
         road();
 }
@@ -283,14 +302,36 @@ void MainComponent::leaveDeviceThen (std::function<void()> next)
     coverPage();
     mAfterLeave = std::move (next);
     mStoreLeaveStart = juce::Time::getMillisecondCounter();
+    showLeaveWait();
     mStoreLeave.onTick = [this] { storeLeaveTick(); };
     mStoreLeave.startTimer (storeLeaveCheckMs);
+}
+
+void MainComponent::showLeaveWait()
+{
+    auto* controller = MainTraitement::getInstance();
+    const bool cabinet = controller != nullptr && ! controller->storeStepWaiting()
+                         && controller->storeCabinetReturn() == MainTraitement::CabinetReturn::underWay;
+    const juce::String text = cabinet ? cabinetBackText : leavingText;
+    if (mLeaveWait == nullptr)
+    {
+        auto window = std::make_unique<KestruneMessageWindow> (cabinetWindowTitle, cabinetWindowTitle, text,
+                                                               juce::Justification::centred);
+        window->setWaitCursor (true);
+        placeDialog (*window);
+        mLeaveWait = std::move (window);
+    }
+    else if (auto* shown = dynamic_cast<KestruneMessageWindow*> (mLeaveWait.get());
+             shown != nullptr && shown->mMessageLabel != nullptr && shown->mMessageLabel->getText() != text)
+        shown->setMessageText (text);
+    mLeaveWait->toFront (false);
 }
 
 void MainComponent::storeLeaveTick()
 {
     const int elapsed = (int) (juce::Time::getMillisecondCounter() - mStoreLeaveStart);
     auto* controller = MainTraitement::getInstance();
+    showLeaveWait();
     if (controller != nullptr && controller->storeStepWaiting() && elapsed < storeLeaveBoundMs)
         return;
     using CabinetReturn = MainTraitement::CabinetReturn;
@@ -298,6 +339,7 @@ void MainComponent::storeLeaveTick()
         && controller->storeCabinetReturn() == CabinetReturn::underWay && elapsed < storeCabinetBoundMs)
         return;
     mStoreLeave.stopTimer();
+    mLeaveWait.reset();
     // What the leave handed to the link is written before the link is let go;
     // a device that takes nothing holds the close no longer than the bound.
     if (! MainTraitement::waitUntilSent (juce::jmax (storeLeaveCheckMs, storeLeaveBoundMs - elapsed)))
@@ -350,6 +392,8 @@ void MainComponent::storeCabinetQuestionEnded (int result, juce::Component* ques
     if (question != mStoreCabinetQuestion.get() || result == modalResultStillOpen)
         return;
     mStoreCabinetQuestion.reset();
+    if (auto* controller = MainTraitement::getInstance())
+        controller->storeCabinetFailureSaid();
     if (result == AnswerRight)
     {
         // Last: the close may delete this component.
@@ -365,21 +409,91 @@ void MainComponent::storeCabinetQuestionEnded (int result, juce::Component* ques
         startTimer (100);
 }
 
-bool MainComponent::returnToLostUnit()
+void MainComponent::tellUnitsLeftInTheStore()
 {
     auto* controller = MainTraitement::getInstance();
-    const auto serial = controller != nullptr ? controller->lostUnitBack() : juce::String();
-    if (serial.isEmpty() || mAfterLeave != nullptr || isDialogOpen() || ! runningWrites (Road::device).empty()
+    if (controller == nullptr)
+        return;
+    const auto owed = controller->unitsOwedALeave();
+    // A unit told of that has left the store is told again at its next visit.
+    for (int i = mToldInStore.size(); --i >= 0;)
+        if (! owed.contains (mToldInStore[i]))
+            mToldInStore.remove (i);
+    if (mInStoreNotice != nullptr || isDialogOpen() || mAfterLeave != nullptr
         || juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0)
-        return false;
-    for (const auto& device : ControllerAccess::readDeviceList())
-        if (device.serial == serial)
-        {
-            gDebugLog.logMessage ("The device linked before is back: it is chosen again");
-            chooseDevice (device, true);
-            return true;
-        }
-    return false;
+        return;
+    for (const auto& serial : owed)
+    {
+        if (serial == controller->serialNumber() || mToldInStore.contains (serial))
+            continue;
+        mToldInStore.add (serial);
+        const auto message = unitTitle (*controller, serial)
+                             + " still plays the store's sound, not its own.\n\n"
+                               "To give it back its sound, choose it in the Device menu. At the latest, the "
+                               "program gives it back when it closes.";
+        auto notice = std::make_unique<KestruneMessageWindow> (inStoreWindowTitle, inStoreTitle, message,
+                                                               juce::Justification::centred);
+        notice->addOkButton ("OK");
+        placeDialog (*notice);
+        mInStoreNotice = std::move (notice);
+        enterQuestion (*mInStoreNotice, &MainComponent::inStoreNoticeEnded);
+        return;
+    }
+}
+
+void MainComponent::inStoreNoticeEnded (int result, juce::Component* notice)
+{
+    if (notice == mInStoreNotice.get() && result != modalResultStillOpen)
+        mInStoreNotice.reset();
+}
+
+void MainComponent::leaveOwedUnitsThen (std::function<void()> next)
+{
+    auto* controller = MainTraitement::getInstance();
+    std::optional<ShellDevice> owedUnit;
+    if (controller != nullptr)
+        for (const auto& serial : controller->unitsOwedALeave())
+            for (const auto& device : ControllerAccess::readDeviceList())
+                if (device.serial == serial && ! mLeftAtClose.contains (serial) && ! owedUnit.has_value())
+                    owedUnit = device;
+    if (! owedUnit.has_value())
+    {
+        mLeftAtClose.clear();
+        return next();
+    }
+    // Each plugged-in unit owed its leave is linked and given it, once.
+    mLeftAtClose.add (owedUnit->serial);
+    gDebugLog.logMessage ("A unit left in the store is linked to take it out");
+    if (owedUnit->serial != controller->serialNumber())
+        ControllerAccess::selectDevice (*controller, *owedUnit);
+    stopTimer();
+    coverPage();
+    mAfterLeave = std::move (next);
+    mStoreLeaveStart = juce::Time::getMillisecondCounter();
+    showLeaveWait();
+    mStoreLeave.onTick = [this, serial = owedUnit->serial] { owedLeaveTick (serial); };
+    mStoreLeave.startTimer (owedLeaveLookMs);
+}
+
+void MainComponent::owedLeaveTick (const juce::String& serial)
+{
+    const int elapsed = (int) (juce::Time::getMillisecondCounter() - mStoreLeaveStart);
+    auto* controller = MainTraitement::getInstance();
+    if (controller == nullptr)
+        return;
+    showLeaveWait();
+    const bool linked = controller->serialNumber() == serial && MainTraitement::isLinkUp() && controller->deviceSeen();
+    // The link watch sends the leave once the unit's sound is in.
+    if ((! linked || controller->storeLeaveOwed()) && elapsed < owedLinkBoundMs)
+        return;
+    if (linked && controller->storeLeaveUnderWay() && elapsed < owedLinkBoundMs + storeCabinetBoundMs)
+        return;
+    mStoreLeave.stopTimer();
+    mLeaveWait.reset();
+    if (linked && ! MainTraitement::waitUntilSent (storeLeaveBoundMs))
+        gDebugLog.logMessage ("The store's leave did not all reach the device");
+    if (auto next = std::exchange (mAfterLeave, nullptr))
+        leaveOwedUnitsThen (std::move (next));
 }
 
 void MainComponent::chooseDevice (const ShellDevice& device, bool showIdle)

@@ -260,8 +260,7 @@ void MainComponent::timerCallback()
     }
     if (mDeferredView >= 0)
         showView (std::exchange (mDeferredView, -1));
-    if (returnToLostUnit())
-        return;
+    tellUnitsLeftInTheStore();
 
     if (mTickEffects == nullptr)
         mTickEffects = std::make_unique<TickEffects> (*this);

@@ -60,8 +60,12 @@ bool PreviewDownloadState::tick (PreviewDownloadPort& port)
     return true;
 }
 
-juce::String PreviewDownloadState::finished (bool succeeded, PreviewDownloadPort& port)
+juce::String PreviewDownloadState::finished (bool succeeded, const juce::String& tag, PreviewDownloadPort& port)
 {
+    if (tag != mRunningTag)
+        return {};
+    if (succeeded)
+        mRunningTag.clear();
     if (succeeded || mWaiting)
         return {}; // a waiting request replaces the one that ended
     port.logFailure (mRunningTag);

@@ -59,7 +59,9 @@ public:
     // the page ready to retry: progress 0, the name before the request. The
     // cabinet whose download failed when the page must say so (it asked for
     // it and asked for no other since), else empty.
-    juce::String finished (bool succeeded, PreviewDownloadPort& port);
+    // tag: the ended download's; one the page did not start (the leave's own
+    // cabinet, say) changes and says nothing here.
+    juce::String finished (bool succeeded, const juce::String& tag, PreviewDownloadPort& port);
 
     bool hasWaitingRequest() const { return mWaiting.has_value(); }
     juce::String waitingName() const { return mWaiting ? mWaiting->tag : juce::String(); }

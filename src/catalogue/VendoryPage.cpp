@@ -763,8 +763,9 @@ juce::String VendoryPage::downloadingName() const
 
 void VendoryPage::previewFinished (bool succeeded)
 {
-    const auto failed = mPreview.finished (succeeded, *mPort);
-    if (! succeeded)
+    auto* thread = mController.previewDownloadThread();
+    const auto failed = mPreview.finished (succeeded, thread != nullptr ? thread->getTag() : juce::String(), *mPort);
+    if (! succeeded && failed.isNotEmpty())
     {
         mDownloadButton->stopTimer();
         mDownloadButton->updateFrame();

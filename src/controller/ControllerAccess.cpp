@@ -35,8 +35,6 @@ bool refreshDeviceList()
 
 void selectDevice (MainTraitement& controller, const ShellDevice& device)
 {
-    // A unit chosen is the one to stay with: none lost before is awaited.
-    controller.forgetLostUnit();
     controller.resetDeviceData();
     controller.setSerialNumber (device.serial);
     controller.setDeviceType (device.type);

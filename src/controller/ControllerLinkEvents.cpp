@@ -128,6 +128,11 @@ void ControllerLinkEvents::frameSent()
     mController.setConnectTime (juce::Time::currentTimeMillis());
 }
 
+void ControllerLinkEvents::transferEnded (int transfer, bool delivered)
+{
+    mController.noteTransferEnded (transfer, delivered);
+}
+
 void ControllerLinkEvents::deviceLost()
 {
     mController.setDeviceLost (true);

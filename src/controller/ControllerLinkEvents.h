@@ -32,6 +32,7 @@ public:
     void receiveLinkUp() override;
     void reportReceived (juce::int64 now, bool rxFamily) override;
     void frameSent() override;
+    void transferEnded (int transfer, bool delivered) override;
     void deviceLost() override;
     void devicesScanned (bool listed, const juce::Array<USBDeviceInfo>& devices) override;
     void deviceIdentified (const Identification& identification) override;

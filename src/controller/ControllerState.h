@@ -167,9 +167,11 @@ struct ChannelPreview
     int fileKind = 0;       // its list: 0 guitar, 1 bass, 2 impulse files
 };
 
-// What a store visit and the channels' quick previews leave to give back to
-// one unit, kept by its serial for the rest of the run.
-struct KeptForUnit
+// A unit's store visit: what its leave owes it, each step on its own. A step
+// is paid once (handed whole to the unit's link, or, for the cabinet, taken
+// whole by the unit) and then never judged again; the visit is forgotten
+// once nothing is owed.
+struct StoreVisit
 {
     static constexpr int numSaved = 35;
     using SavedParameters = std::array<float, numSaved>;
@@ -179,17 +181,43 @@ struct KeptForUnit
         none.fill (-1.0f);
         return none;
     }
+    enum class Step
+    {
+        none,     // nothing to give back
+        owed,     // to give back at the leave (or once the unit's link is back)
+        underWay, // the cabinet's download or upload runs
+        failed    // the cabinet could not get back; said once, then dropped
+    };
+    // The values (the Lumo family's sound, the RX family's channel A source)
+    // and the store flag go out together; the cabinet after them.
+    Step values = Step::none, flag = Step::none, cabinet = Step::none;
     // The Lumo family's sound on entering the store (-1: never saved), and
     // the cabinet it played then.
     SavedParameters savedParameters = noneSaved();
     bool savedArcadePreset = false;
     bool cabinetSaved = false;
-    CabinetEntry cabinet;
+    CabinetEntry savedCabinet;
     // The RX family's channel A source before the store (-1: none).
     int storeSource = -1;
-    // Its link went while it was in the store or leaving it: it leaves the
-    // store once its link is back.
-    bool leaveOwed = false;
+    // The cabinet's step under way: the link it runs on, its transfer (an
+    // upload) and the cabinet's name.
+    int cabinetLink = 0, cabinetTransfer = 0;
+    juce::String cabinetName;
+    // The cabinet failed on its way to the unit (not its file): it is given
+    // again at the unit's next link.
+    bool cabinetRetry = false;
+
+    bool owes() const { return values == Step::owed || flag == Step::owed || cabinet == Step::owed; }
+    bool open() const { return owes() || cabinet == Step::underWay || cabinet == Step::failed; }
+};
+
+// What the program knows of one unit and owes it, kept by its serial for the
+// rest of the run: its store visit, the cabinet it plays (what the Lumo
+// views show and send for it) and the channels' quick previews.
+struct KeptForUnit
+{
+    StoreVisit visit;
+    CabinetEntry currentCabinet;
     // The quick preview of each channel (0 A, 1 B).
     std::array<ChannelPreview, 2> channelPreviews;
 };
@@ -200,8 +228,8 @@ struct StorePreview
 {
     std::atomic<bool> mVendoryMode { false };
     std::atomic<bool> mVendoryActive { false };
-    // The Lumo views' current cabinet and the store view's choice.
-    CabinetEntry mCurrentCabinet, mStoreSelectedCabinet;
+    // The store view's choice.
+    CabinetEntry mStoreSelectedCabinet;
     // The catalogue cabinet being previewed.
     CabinetInfo mPreviewCabinet;
     // The unit selected last and what is kept for it; every other unit seen

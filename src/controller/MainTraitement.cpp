@@ -593,12 +593,20 @@ void MainTraitement::resetDeviceData()
     // First: from now on the running link's reports no longer reach the data.
     ++mDeviceDataGeneration;
     // What was kept for the device's store visit and its channels' previews
-    // stays with it (see keepFor). The store page goes: a device left in the
-    // store, or leaving it (its cabinet still on its way included), is taken
-    // out once its link is back.
-    if (mVendoryActive || mVendoryModeDelay.isWaiting() || cabinetReturnOpen())
-        mKept.leaveOwed = true;
-    mCabinetReturn = {};
+    // stays with it (see keepFor). The store page goes: what its visit has
+    // not paid (a cabinet on its way included) is owed to the unit once its
+    // link is back; a cabinet that could not be read is not.
+    followStoreCabinet();
+    auto& visit = mKept.visit;
+    using Step = StoreVisit::Step;
+    if (visit.cabinet == Step::underWay || (visit.cabinet == Step::failed && visit.cabinetRetry))
+    {
+        visit.cabinet = Step::owed;
+        visit.cabinetTransfer = 0;
+    }
+    else if (visit.cabinet == Step::failed)
+        visit.cabinet = Step::none;
+    forgetPaidVisit();
     mVendoryModeDelay.cancel();
     mStoreLeaveWaitSince = 0;
     mVendoryMode = false;

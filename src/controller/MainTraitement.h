@@ -333,8 +333,8 @@ public:
     // The RX family's store preview plays on channel A's source: the source A
     // had before it is kept here, for leaving the store to put back (the
     // editor page is gone while the store page is up). -1: none.
-    int storeSource() const { return mKept.storeSource; }
-    void setStoreSource (int source) { mKept.storeSource = source; }
+    int storeSource() const { return mKept.visit.storeSource; }
+    void setStoreSource (int source) { mKept.visit.storeSource = source; }
     // Channel A's source put back on leaving the store, for the editor page
     // built next: until the device has answered after it, a store or preview
     // source in the mirror is an answer from before (as after quick preview).
@@ -373,15 +373,22 @@ public:
         given,
         failed
     };
-    CabinetReturn storeCabinetReturn() const;
-    juce::String storeCabinetReturnName() const { return mCabinetReturn.name; }
+    CabinetReturn storeCabinetReturn();
+    // A block transfer ended (any thread): a leave's cabinet upload keeps
+    // its end in its unit's visit (on the message thread).
+    void noteTransferEnded (int transfer, bool delivered);
+    juce::String storeCabinetReturnName() const { return mKept.visit.cabinetName; }
+    // The musician was told the cabinet did not get back: a cabinet that
+    // cannot be read is not owed any more (one that failed on its way is
+    // given again at the unit's next link).
+    void storeCabinetFailureSaid();
     // A leave is under way: its second step waits, or its cabinet is on its way.
-    bool storeLeaveUnderWay() const;
-    // After a link loss the program chose another unit than the one it had
-    // linked; that one is listed again: its serial, else empty. Choosing a
-    // unit forgets it.
-    juce::String lostUnitBack() const;
-    void forgetLostUnit() { mLostSerial.clear(); }
+    bool storeLeaveUnderWay();
+    // The units seen in this run whose store visit still owes them their
+    // leave (the selected one only once its store page has gone), by serial.
+    juce::StringArray unitsOwedALeave() const;
+    // What the program knows of a unit and owes it (null: a unit not seen).
+    const KeptForUnit* keptForUnit (const juce::String& serial) const;
     // Ends each RX channel's quick preview the device still plays, as its
     // "off" does: the source from before it goes back. True when one went out.
     bool endQuickPreviews();
@@ -398,10 +405,11 @@ public:
     // A link starts (the send thread): a step meant for one link does not
     // go to the next.
     void noteLinkStart() { ++mLinkStarts; }
-    // The Lumo views' current cabinet; an edit changes fields of it in place.
-    const CabinetEntry& currentCabinet() const { return mCurrentCabinet; }
-    void setCurrentCabinet (const CabinetEntry& entry) { mCurrentCabinet = entry; }
-    template <typename Edit> void editCurrentCabinet (Edit&& edit) { edit (mCurrentCabinet); }
+    // The cabinet the selected unit plays, as the Lumo views show and send
+    // it; each unit keeps its own. An edit changes fields of it in place.
+    const CabinetEntry& currentCabinet() const { return mKept.currentCabinet; }
+    void setCurrentCabinet (const CabinetEntry& entry) { mKept.currentCabinet = entry; }
+    template <typename Edit> void editCurrentCabinet (Edit&& edit) { edit (mKept.currentCabinet); }
     const CabinetEntry& storeSelectedCabinet() const { return mStoreSelectedCabinet; }
     void setStoreSelectedCabinet (const CabinetEntry& entry) { mStoreSelectedCabinet = entry; }
     template <typename Edit> void editStoreSelectedCabinet (Edit&& edit) { edit (mStoreSelectedCabinet); }
@@ -743,7 +751,14 @@ private:
     // by its serial: kept across a new link to it (a reset of the device data
     // keeps it) and while other units are selected, for the rest of the run.
     void keepFor (const juce::String& serial);
-    KeptForUnit& keptFor (const juce::String& serial);
+    // The selected unit's visit is forgotten once it owes nothing.
+    void forgetPaidVisit();
+    // The leave's cabinet: an upload started (its transfer, 0: none), one
+    // that could not get back, and the look at an upload under way.
+    void startCabinetUpload (int transfer);
+    void cabinetNotBack (bool retry);
+    void followStoreCabinet();
+    void storeTransferEnded (int transfer, bool delivered);
     bool deviceSoundIn() const;
     // What the store mode's second step belongs to: the call that started
     // it, the device's data and the link it was meant for.
@@ -780,31 +795,13 @@ private:
 
     // Store preview of the RX family (message thread).
     StoreSourceReturn mStoreSourceReturn;
+    // Since when the unit linked last has been missing from the device list
+    // (0: it is listed, or none was linked), message thread.
+    juce::int64 mKeptMissingSince = 0;
     // Since when an owed leave waits for the device's sound (message thread).
     juce::int64 mStoreLeaveWaitSince = 0;
-    // The cabinet a leave gives back, for one unit over one link (message thread).
-    struct CabinetStep
-    {
-        enum class Step
-        {
-            none,
-            download,
-            upload,
-            failed
-        };
-        Step step = Step::none;
-        juce::String serial, name;
-        int links = 0, transfer = 0;
-    };
-    CabinetStep mCabinetReturn;
-    // Its download or upload started and the unit has not taken it whole.
-    bool cabinetReturnOpen() const;
-    void endCabinetReturn (CabinetStep::Step step, int transfer = 0);
     // The unit the preview download was started for (message thread).
     juce::String mPreviewDownloadSerial;
-    // The unit that was linked when its link was lost, while another one is
-    // selected in its place (message thread).
-    juce::String mLostSerial;
     // The editors' last upload into the sound played, and its transfer's identity.
     SoundUpload mSoundUpload;
     int mSoundUploadTransfer = 0;

@@ -324,9 +324,9 @@ int MainTraitement::sendPreviewCabinet (const CabinetInfo& cabinet, int mic, int
     if (! buildLumoCurrentCabinetImage (decoded, image, mic, position))
         return 0;
     gDebugLog.logMessage ("preview = %s", copy.name.toRawUTF8());
-    const bool wanted = mVendoryActive
-                            ? copy.name == mStoreSelectedCabinet.name
-                            : (copy.name == mCurrentCabinet.name && mCurrentCabinet.location == LocationOnline);
+    const bool wanted =
+        mVendoryActive ? copy.name == mStoreSelectedCabinet.name
+                       : (copy.name == mKept.currentCabinet.name && mKept.currentCabinet.location == LocationOnline);
     if (! wanted)
         return 0;
     const int transfer = send (image, 5, 7, 0, copy.name);

@@ -19,6 +19,9 @@ constexpr int listQuietAfterLinkMs = 4000;
 constexpr int linkGapToleratedMs = 2000;
 constexpr int silentDeviceMs = 5000;
 constexpr int linkUpWaitMs = 2000;
+// How long a unit whose link went is waited for before another listed one
+// takes its place: longer than a blink and its listing again.
+constexpr int lostUnitWaitMs = 8000;
 // A scan lists a handful of devices; this only bounds a platform that hangs.
 constexpr int scanTimeoutMs = 10000;
 // The link waits wake on every change of a thread's connection; the slice only
@@ -156,28 +159,25 @@ void MainTraitement::selectListedDevice (bool rebuildPresets)
     int type = 0;
     if (mLaunchMode == 0)
     {
-        // After a loss the unit linked before, or one lost before it and
-        // still awaited, is chosen again when listed: a unit plugged back is
-        // listed last. Otherwise the list's first, and the lost one is awaited.
-        const USBDeviceInfo *lost = nullptr, *kept = nullptr;
+        // The unit linked last is chosen again when listed. One that went
+        // for a moment is waited for, so a blink leaves the musician on it;
+        // one away longer gives its place to the list's first, and is not
+        // come back to by itself: the musician chooses it again.
         for (auto& d : devices)
+            chosen = d.serial == mKeptSerial ? &d : chosen;
+        if (chosen == nullptr && ! devices.isEmpty() && mKeptSerial.isNotEmpty())
         {
-            lost = d.serial == mLostSerial ? &d : lost;
-            kept = d.serial == mKeptSerial ? &d : kept;
+            const auto now = nowMs();
+            if (mKeptMissingSince == 0)
+                mKeptMissingSince = now;
+            if (now - mKeptMissingSince <= lostUnitWaitMs)
+                return;
         }
-        chosen = lost != nullptr ? lost : kept;
         if (chosen == nullptr && ! devices.isEmpty())
-        {
             chosen = &devices.getReference (0);
-            if (mLostSerial.isEmpty())
-                mLostSerial = mKeptSerial;
-        }
         if (chosen != nullptr)
-        {
             type = chosen->type;
-            if (chosen->serial == mLostSerial)
-                mLostSerial.clear();
-        }
+        mKeptMissingSince = 0;
     }
     else
     {
@@ -195,16 +195,6 @@ void MainTraitement::selectListedDevice (bool rebuildPresets)
     mDeviceExtraId = chosen->extraId;
     if (rebuildPresets)
         loadFactoryPresetList (mDeviceType);
-}
-
-juce::String MainTraitement::lostUnitBack() const
-{
-    if (mLostSerial.isEmpty() || mLaunchMode != 0 || mDeviceLost || mLostSerial == mSerialNumber.get())
-        return {};
-    for (const auto& d : mDevices.get())
-        if (d.serial == mLostSerial)
-            return mLostSerial;
-    return {};
 }
 
 void MainTraitement::timerCallback (int timerId)
@@ -238,8 +228,7 @@ void MainTraitement::refreshDeviceList()
 
     if (isLinkUp())
     {
-        // A unit lost before is looked for while another one is linked.
-        if ((mNumDevices == 0 || mLostSerial.isNotEmpty()) && ! list->isThreadRunning())
+        if (mNumDevices == 0 && ! list->isThreadRunning())
             list->startThread();
         return;
     }
@@ -422,7 +411,7 @@ MainTraitement::SoundUpload MainTraitement::runningSoundUpload() const
 {
     auto* out = linkthreads::currentSendThread();
     // The store's leave sends its cabinet back by the same road: the leave waits for that one itself.
-    if (out == nullptr || mSoundUploadTransfer == 0 || mSoundUploadTransfer == mCabinetReturn.transfer)
+    if (out == nullptr || mSoundUploadTransfer == 0 || mSoundUploadTransfer == mKept.visit.cabinetTransfer)
         return {};
     if (out->transfer().outcome (mSoundUploadTransfer).end != TransferState::Outcome::End::running)
         return {};

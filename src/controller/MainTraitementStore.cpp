@@ -32,7 +32,8 @@ enum StoreParameter
     rxMicrophone = 10,
     rxPosition = 13
 };
-constexpr int savedParameters = KeptForUnit::numSaved;
+constexpr int savedParameters = StoreVisit::numSaved;
+using Step = StoreVisit::Step;
 constexpr int storeSimuMode = 7;
 // Time the device takes to leave or enter an arcade sound before the rest.
 constexpr int arcadeSwitchMs = 50;
@@ -95,8 +96,11 @@ void MainTraitement::setVendoryMode (bool on)
 {
     mVendoryActive = on;
     const int generation = ++mVendoryGeneration;
+    auto& visit = mKept.visit;
     if (! isLumoFamily (mDeviceType))
     {
+        if (on && isRXFamily (mDeviceType))
+            visit.values = visit.flag = Step::owed;
         if (on || ! isRXFamily (mDeviceType))
             return sendVendoryModeFlag (on);
         // One pass: out of store mode, then channel A's source from before it.
@@ -105,25 +109,25 @@ void MainTraitement::setVendoryMode (bool on)
         sendVendoryModeFlag (false);
         returnStoreSource();
         if (out != nullptr)
-            mKept.leaveOwed = false;
+            visit.values = visit.flag = Step::none;
         return;
     }
 
     if (on)
     {
         for (int i = 0; i < savedParameters; ++i)
-            mKept.savedParameters[(size_t) i] = (float) mirror (i);
-        // What the unit plays now is what the leave gives back, whatever the
-        // views show of other units meanwhile.
-        mKept.cabinetSaved = true;
-        mKept.cabinet = mCurrentCabinet;
+            visit.savedParameters[(size_t) i] = (float) mirror (i);
+        // What the unit plays now is what the leave gives back.
+        visit.cabinetSaved = true;
+        visit.savedCabinet = mKept.currentCabinet;
+        visit.values = visit.flag = visit.cabinet = Step::owed;
         if (auto* out = linkthreads::currentSendThread())
             out->queueMessage ({ MsgEnterStoreMode });
-        mKept.savedArcadePreset = mArcadePreset;
-        if (mKept.savedArcadePreset)
+        visit.savedArcadePreset = mArcadePreset;
+        if (visit.savedArcadePreset)
             sendParameter (lumoArcadeMode, 0);
     }
-    else if (mKept.savedArcadePreset)
+    else if (visit.savedArcadePreset)
         sendParameter (lumoArcadeMode, 1);
 
     // The rest goes out once the device has left or entered the arcade sound;
@@ -138,14 +142,10 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
         return;
     const bool on = step.on;
     // Meant for one device over one link: another device (or the same one
-    // linked again) never gets its values. A leave cut short that way is
-    // done again once the same device's link is back.
+    // linked again) never gets its values. What a leave cut short that way
+    // did not pay stays owed to its unit until that unit's link is back.
     if (step.deviceData != mDeviceDataGeneration.load() || step.links != mLinkStarts.load())
-    {
-        if (! on)
-            keptFor (step.serial).leaveOwed = true;
         return;
-    }
     // The first step goes out in a pass of its own: taken with the rest, a
     // pass would send the store flag and the values before the arcade switch.
     if (auto* out = linkthreads::currentSendThread();
@@ -154,6 +154,7 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
         mVendoryModeDelay.start (arcadeSwitchMs, [this, step, looks] { finishVendoryMode (step, looks + 1); });
         return;
     }
+    auto& visit = mKept.visit;
     {
         // One pass: the flag, then the values.
         USBThread::DepositGroup together (linkthreads::currentSendThread());
@@ -168,24 +169,30 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
         {
             // Never-saved values (-1) are not sent.
             for (int i = 0; i < savedParameters; ++i)
-                if (mKept.savedParameters[(size_t) i] >= 0.0f)
-                    sendParameter (i, (int) mKept.savedParameters[(size_t) i]);
+                if (visit.savedParameters[(size_t) i] >= 0.0f)
+                    sendParameter (i, (int) visit.savedParameters[(size_t) i]);
         }
         sendVendoryModeFlag (on);
     }
+    if (on)
+        return;
+    visit.values = visit.flag = Step::none;
     // Not in the group: it may wait for the link's last transfer.
-    if (! on)
-    {
-        restoreStoreCabinet();
-        mKept.leaveOwed = false;
-    }
+    restoreStoreCabinet();
+    forgetPaidVisit();
+}
+
+void MainTraitement::forgetPaidVisit()
+{
+    if (! mKept.visit.open())
+        mKept.visit = {};
 }
 
 void MainTraitement::setSerialNumber (const juce::String& serial)
 {
     mSerialNumber = serial;
-    if (serial.isNotEmpty())
-        keepFor (serial);
+    // None selected (empty) keeps no unit's record at hand, nor waits for one.
+    keepFor (serial);
 }
 
 void MainTraitement::keepFor (const juce::String& serial)
@@ -195,23 +202,41 @@ void MainTraitement::keepFor (const juce::String& serial)
     if (mKeptSerial.isNotEmpty())
         mKeptForOthers[mKeptSerial] = std::move (mKept);
     mKept = {};
-    if (const auto found = mKeptForOthers.find (serial); found != mKeptForOthers.end())
+    if (const auto found = mKeptForOthers.find (serial); serial.isNotEmpty() && found != mKeptForOthers.end())
     {
         mKept = std::move (found->second);
         mKeptForOthers.erase (found);
     }
     mKeptSerial = serial;
+    mKeptMissingSince = 0;
     mStoreLeaveWaitSince = 0;
 }
 
-KeptForUnit& MainTraitement::keptFor (const juce::String& serial)
+const KeptForUnit* MainTraitement::keptForUnit (const juce::String& serial) const
 {
-    return serial == mKeptSerial ? mKept : mKeptForOthers[serial];
+    if (serial == mKeptSerial)
+        return &mKept;
+    const auto found = mKeptForOthers.find (serial);
+    return found != mKeptForOthers.end() ? &found->second : nullptr;
+}
+
+juce::StringArray MainTraitement::unitsOwedALeave() const
+{
+    juce::StringArray serials;
+    if (mKeptSerial.isNotEmpty() && storeLeaveOwed())
+        serials.add (mKeptSerial);
+    for (const auto& [serial, kept] : mKeptForOthers)
+        if (kept.visit.owes())
+            serials.add (serial);
+    return serials;
 }
 
 bool MainTraitement::storeLeaveOwed() const
 {
-    return mKept.leaveOwed && mSerialNumber.get() == mKeptSerial;
+    // While the store page shows, or its leave's second step waits, the
+    // visit is not owed yet.
+    return mKept.visit.owes() && ! mVendoryActive && ! mVendoryModeDelay.isWaiting()
+           && mSerialNumber.get() == mKeptSerial;
 }
 
 void MainTraitement::leaveStore()
@@ -223,7 +248,8 @@ void MainTraitement::leaveStore()
 // On the message thread, from the link watch while the link is up.
 void MainTraitement::settleStoreVisit()
 {
-    if (! storeLeaveOwed() || mVendoryActive || mVendoryModeDelay.isWaiting())
+    followStoreCabinet();
+    if (! storeLeaveOwed())
         return;
     const int type = mDeviceType;
     if (! isLinkUp() || ! mDeviceSeen || mDeviceMode != DeviceModeNormal
@@ -241,8 +267,16 @@ void MainTraitement::settleStoreVisit()
     if (! deviceSoundIn() && now - mStoreLeaveWaitSince < storeSoundWaitMs)
         return;
     mStoreLeaveWaitSince = 0;
-    gDebugLog.logMessage ("The device's link is back: it leaves the store it was left in");
-    setVendoryMode (false);
+    const auto& visit = mKept.visit;
+    // Only what is still owed goes out: a cabinet alone is sent alone.
+    if (visit.values == Step::owed || visit.flag == Step::owed)
+    {
+        gDebugLog.logMessage ("The device's link is back: it leaves the store it was left in");
+        return setVendoryMode (false);
+    }
+    gDebugLog.logMessage ("The device's link is back: it gets back the cabinet it played before the store");
+    restoreStoreCabinet();
+    forgetPaidVisit();
 }
 
 bool MainTraitement::deviceSoundIn() const
@@ -277,7 +311,7 @@ bool MainTraitement::endQuickPreviews()
 // whatever the mirror holds; a device that restores itself hears it again.
 void MainTraitement::returnStoreSource()
 {
-    const int source = std::exchange (mKept.storeSource, -1);
+    const int source = std::exchange (mKept.visit.storeSource, -1);
     auto* out = linkthreads::currentSendThread();
     if (source < 0 || out == nullptr)
         return;
@@ -290,27 +324,29 @@ void MainTraitement::returnStoreSource()
 
 // The cabinet the unit played before the store (the one the views showed
 // when nothing was kept). Each step is meant for the unit and the link it
-// began on; a link lost on the way leaves the unit owed its leave.
+// began on; a link lost on the way leaves the cabinet owed to the unit.
 void MainTraitement::restoreStoreCabinet()
 {
-    if (mKept.cabinetSaved)
-        mCurrentCabinet = mKept.cabinet;
-    const auto cabinet = mCurrentCabinet;
-    mCabinetReturn = { CabinetStep::Step::none, mKeptSerial, cabinet.name, mLinkStarts.load(), 0 };
+    auto& visit = mKept.visit;
+    if (visit.cabinetSaved)
+        mKept.currentCabinet = visit.savedCabinet;
+    const auto cabinet = mKept.currentCabinet;
+    visit.cabinet = Step::none;
+    visit.cabinetName = cabinet.name;
+    visit.cabinetLink = mLinkStarts.load();
+    visit.cabinetTransfer = 0;
+    visit.cabinetRetry = false;
     if (cabinet.location == LocationOnline)
     {
         if (! cabinet.isMakerCabinet)
             return;
         if (mPreviewDownloadThread->mProgress.load() == 1.0 && mPreviewCabinetName == cabinet.name
             && ! mPreviewPackage.get().isEmpty())
-        {
-            const int transfer = loadAndSendPreview (cabinet.name);
-            return endCabinetReturn (transfer > 0 ? CabinetStep::Step::upload : CabinetStep::Step::failed, transfer);
-        }
+            return startCabinetUpload (loadAndSendPreview (cabinet.name));
         const auto address = online::previewCabinetAddress (cabinetDataURL.get(), cabinet.name);
         if (address.isEmpty())
-            return endCabinetReturn (CabinetStep::Step::failed);
-        mCabinetReturn.step = CabinetStep::Step::download;
+            return cabinetNotBack (false);
+        visit.cabinet = Step::underWay;
         startPreviewDownload (juce::URL (address), cabinet.name);
         return;
     }
@@ -323,54 +359,91 @@ void MainTraitement::restoreStoreCabinet()
                                       upload)
             : buildLumoImpulseUpload (cabinet.file, heldnames::playedName (cabinet.file.getFileNameWithoutExtension()),
                                       upload);
-    const int transfer = built ? sendLumoUpload (upload) : 0;
-    endCabinetReturn (transfer > 0 ? CabinetStep::Step::upload : CabinetStep::Step::failed, transfer);
+    startCabinetUpload (built ? sendLumoUpload (upload) : 0);
 }
 
-void MainTraitement::endCabinetReturn (CabinetStep::Step step, int transfer)
+void MainTraitement::startCabinetUpload (int transfer)
 {
-    mCabinetReturn.step = step;
-    mCabinetReturn.transfer = transfer;
-    if (step == CabinetStep::Step::failed)
-        gDebugLog.logMessage ("The store's leave could not give back the cabinet %s", mCabinetReturn.name.toRawUTF8());
+    auto& visit = mKept.visit;
+    if (transfer <= 0)
+        return cabinetNotBack (false);
+    visit.cabinet = Step::underWay;
+    visit.cabinetTransfer = transfer;
 }
 
-MainTraitement::CabinetReturn MainTraitement::storeCabinetReturn() const
+void MainTraitement::cabinetNotBack (bool retry)
 {
-    switch (mCabinetReturn.step)
-    {
-    case CabinetStep::Step::none: return CabinetReturn::none;
-    case CabinetStep::Step::download:
-    {
-        // A download that ended well is under way until its end is handled
-        // here; one stopped or replaced by another tells nothing more.
-        auto* thread = mPreviewDownloadThread.get();
-        const bool running =
-            thread != nullptr
-            && (thread->isThreadRunning() || (thread->hasSucceeded() && thread->getTag() == mCabinetReturn.name));
-        return running ? CabinetReturn::underWay : CabinetReturn::failed;
-    }
-    case CabinetStep::Step::failed: return CabinetReturn::failed;
-    case CabinetStep::Step::upload: break;
-    }
-    auto* out = linkthreads::currentSendThread();
-    const auto outcome = out != nullptr ? out->transfer().outcome (mCabinetReturn.transfer) : TransferState::Outcome {};
-    switch (outcome.end)
-    {
-    case TransferState::Outcome::End::running: return CabinetReturn::underWay;
-    case TransferState::Outcome::End::delivered: return CabinetReturn::given;
-    default: return CabinetReturn::failed;
-    }
+    auto& visit = mKept.visit;
+    visit.cabinet = Step::failed;
+    visit.cabinetRetry = retry;
+    gDebugLog.logMessage ("The store's leave could not give back the cabinet %s", visit.cabinetName.toRawUTF8());
 }
 
-bool MainTraitement::cabinetReturnOpen() const
+// The leave's download: its end is handled when it is heard
+// (previewDownloaded); one stopped or replaced by another tells nothing more.
+void MainTraitement::followStoreCabinet()
 {
-    const auto step = mCabinetReturn.step;
-    return (step == CabinetStep::Step::download || step == CabinetStep::Step::upload)
-           && storeCabinetReturn() != CabinetReturn::given;
+    auto& visit = mKept.visit;
+    if (visit.cabinet != Step::underWay || visit.cabinetTransfer != 0)
+        return;
+    auto* thread = mPreviewDownloadThread.get();
+    const bool running =
+        thread != nullptr
+        && (thread->isThreadRunning() || (thread->hasSucceeded() && thread->getTag() == visit.cabinetName));
+    if (! running)
+        cabinetNotBack (false);
 }
 
-bool MainTraitement::storeLeaveUnderWay() const
+void MainTraitement::noteTransferEnded (int transfer, bool delivered)
+{
+    postToMessageThread ([transfer, delivered] (MainTraitement& c) { c.storeTransferEnded (transfer, delivered); });
+}
+
+// The end of the leave's upload is kept in its unit's visit as it comes: the
+// transfer is never asked about again.
+void MainTraitement::storeTransferEnded (int transfer, bool delivered)
+{
+    auto waitsFor = [transfer] (const StoreVisit& visit)
+    { return visit.cabinet == Step::underWay && visit.cabinetTransfer == transfer; };
+    if (waitsFor (mKept.visit))
+    {
+        if (! delivered)
+            return cabinetNotBack (true);
+        mKept.visit.cabinet = Step::none;
+        return forgetPaidVisit();
+    }
+    for (auto& [serial, kept] : mKeptForOthers)
+        if (waitsFor (kept.visit))
+        {
+            // Not taken whole: given again at the unit's next link.
+            kept.visit.cabinet = delivered ? Step::none : Step::owed;
+            if (! kept.visit.open())
+                kept.visit = {};
+        }
+}
+
+MainTraitement::CabinetReturn MainTraitement::storeCabinetReturn()
+{
+    followStoreCabinet();
+    switch (mKept.visit.cabinet)
+    {
+    case Step::underWay: return CabinetReturn::underWay;
+    case Step::failed: return CabinetReturn::failed;
+    case Step::owed: return CabinetReturn::none;
+    case Step::none: break;
+    }
+    return CabinetReturn::none;
+}
+
+void MainTraitement::storeCabinetFailureSaid()
+{
+    auto& visit = mKept.visit;
+    if (visit.cabinet == Step::failed && ! visit.cabinetRetry)
+        visit.cabinet = Step::none;
+    forgetPaidVisit();
+}
+
+bool MainTraitement::storeLeaveUnderWay()
 {
     return mVendoryModeDelay.isWaiting() || storeCabinetReturn() == CabinetReturn::underWay;
 }
@@ -436,21 +509,18 @@ void MainTraitement::previewDownloaded (const juce::String& name)
     if (thread == nullptr || thread->getTag() != name)
         return;
     const bool forThisUnit = mPreviewDownloadSerial == mSerialNumber.get();
-    const bool returning = mCabinetReturn.step == CabinetStep::Step::download && mCabinetReturn.name == name;
+    auto& visit = mKept.visit;
+    // The leave's own download, for this unit over the link it began on.
+    const bool returning =
+        forThisUnit && visit.cabinet == Step::underWay && visit.cabinetTransfer == 0 && visit.cabinetName == name;
+    if (returning && (! thread->hasSucceeded() || visit.cabinetLink != mLinkStarts.load()))
+        return cabinetNotBack (! thread->hasSucceeded() ? false : true);
     if (! thread->hasSucceeded() || ! forThisUnit)
-    {
-        if (returning)
-            endCabinetReturn (CabinetStep::Step::failed);
         return;
-    }
     if (returning)
     {
-        // The leave's own download: its upload goes to the unit and link it began on.
-        if (mCabinetReturn.serial != mKeptSerial || mCabinetReturn.links != mLinkStarts.load())
-            return endCabinetReturn (CabinetStep::Step::failed);
         mPreviewCabinetName = name;
-        const int transfer = loadAndSendPreview (name);
-        return endCabinetReturn (transfer > 0 ? CabinetStep::Step::upload : CabinetStep::Step::failed, transfer);
+        return startCabinetUpload (loadAndSendPreview (name));
     }
     bool wanted = false;
     if (isRXFamily (mDeviceType))
@@ -458,8 +528,10 @@ void MainTraitement::previewDownloaded (const juce::String& name)
     else if (mVendoryActive)
         wanted = name == mStoreSelectedCabinet.name;
     else
-        wanted = mCurrentCabinet.isMakerCabinet && mCurrentCabinet.location == LocationOnline
-                 && mCurrentCabinet.name == name;
+    {
+        const auto& current = mKept.currentCabinet;
+        wanted = current.isMakerCabinet && current.location == LocationOnline && current.name == name;
+    }
     if (! wanted)
         return;
     mPreviewCabinetName = name;

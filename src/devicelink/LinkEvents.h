@@ -42,6 +42,9 @@ public:
     // A report arrived; the RX family counts it as a sign of life.
     virtual void reportReceived (juce::int64 now, bool rxFamily) = 0;
     virtual void frameSent() = 0;
+    // A block transfer ended, once per transfer, on the thread that ended it
+    // (delivered: the device took every frame and reported the end).
+    virtual void transferEnded (int /*transfer*/, bool /*delivered*/) {}
     virtual void deviceLost() = 0;
     // A scan ended; false: the listing failed and nothing is listed.
     virtual void devicesScanned (bool listed, const juce::Array<USBDeviceInfo>& devices) = 0;

@@ -1,6 +1,8 @@
 #include "devicelink/TransferState.h"
 
 #include "base/DeviceWaits.h"
+#include "devicelink/LinkEvents.h"
+#include "devicelink/LinkThreads.h"
 #include "model/USBProtocol.h"
 
 #include <array>
@@ -92,6 +94,9 @@ void TransferState::endLocked (Outcome::End end)
     mEnd = end;
     mEndedMs = now();
     recordLocked();
+    // Told once, as it ends: whoever waits for it keeps its end then.
+    if (auto* events = linkthreads::events(); events != nullptr && mGeneration != 0)
+        events->transferEnded (mGeneration, end == Outcome::End::delivered);
 }
 
 void TransferState::recordLocked() const

@@ -5,6 +5,7 @@
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
+#include "dialogs/KestruneMessageWindow.h"
 #include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
@@ -15,6 +16,7 @@
 #include "ShellTestSupport.h"
 #include "support/HeldWrite.h"
 #include "support/ImpulseFixtures.h"
+#include "support/LinkTestSupport.h"
 #include "support/LocalService.h"
 #include "support/PreviewPackages.h"
 #include "support/SimulatedDevice.h"
@@ -147,6 +149,35 @@ protected:
         }
         ASSERT_TRUE (showsPage (*main, lumo ? "LumoVendoryComponent" : "RXVendoryComponent"));
         ASSERT_TRUE (first->inStoreMode());
+    }
+
+    // The program's notice that a unit was left in the store, naming it,
+    // answered with its OK.
+    ::testing::AssertionResult toldStillInTheStore (const SimulatedDevice& device)
+    {
+        juce::Component* notice = nullptr;
+        if (! pumpUntil (
+                [&]
+                {
+                    auto* modal = juce::ModalComponentManager::getInstance()->getModalComponent (0);
+                    notice = modal != nullptr && modal->getName() == "Still in the store" ? modal : nullptr;
+                    return notice != nullptr;
+                },
+                30000))
+            return ::testing::AssertionFailure() << "no notice";
+        juce::String said;
+        if (auto* window = dynamic_cast<KestruneMessageWindow*> (notice); window != nullptr)
+            for (auto* label : { window->mTitleLabel.get(), window->mMessageLabel.get() })
+                if (label != nullptr)
+                    said << label->getText() << "\n";
+        notice->exitModalState (0);
+        juce::String title;
+        for (const auto& listed : ControllerAccess::readDeviceList())
+            if (listed.serial == device.config().serial)
+                title = MainTraitement::getDeviceTitle (listed.type, listed.name);
+        if (! said.contains ("Device menu") || (title.isNotEmpty() && ! said.contains (title)))
+            return ::testing::AssertionFailure() << said << " (" << title << ")";
+        return ::testing::AssertionSuccess();
     }
 
     void chooseInTheDeviceMenu (const SimulatedDevice& device)
@@ -562,7 +593,7 @@ protected:
 // program lets it go on the store page, whatever the store previewed last:
 // a close and a change to another unit wait for the cabinet to be in it
 // (within their bound); a unit unplugged while another one is linked in its
-// place is chosen again once back and gets it then. The other unit receives
+// place gets it once the musician chooses it again. The other unit receives
 // nothing meant for the first one (it plays a catalogue cabinet too, which its
 // page would take the first one's for).
 TEST_F (LumoCabinetAcrossDevices, EachUnitGetsItsOwnCabinetBackWhateverWayItIsLeft)
@@ -620,10 +651,16 @@ TEST_F (LumoCabinetAcrossDevices, EachUnitGetsItsOwnCabinetBackWhateverWayItIsLe
             break;
         case Away::unplugged:
             first->unplug();
-            // The program links the other unit in its place.
+            // The program links the other unit in its place and says the
+            // first one is still in the store; the musician chooses it again.
             ASSERT_TRUE (pumpUntil (
                 [&] { return c.serialNumber() == second->config().serial && MainTraitement::isLinkUp(); }, 30000));
+            EXPECT_TRUE (toldStillInTheStore (*first));
             first->replug();
+            // Listed again, as the Device menu lists the units when it opens.
+            ASSERT_TRUE (
+                pumpUntil ([&] { return ControllerAccess::refreshDeviceList() && menuItemOf (*first) > 0; }, 20000));
+            ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*first));
             EXPECT_TRUE (pumpUntil (
                 [&]
                 {
@@ -684,33 +721,108 @@ TEST_F (StoreAcrossDevices, ALeaveTheStorePageBeganIsWaitedForByACloseOrAChange)
     }
 }
 
-// A unit whose link went for a moment, the program having linked another one
-// in its place, is chosen again once it is back, from the store page (which
-// it leaves then) and from a plain editor page too.
-TEST_F (StoreAcrossDevices, AUnitBackFromALossIsChosenAgain)
+// A unit whose link goes for a blink (one to three seconds) is linked again:
+// the musician stays on it, on the store page or an editor, and the other
+// unit plugged in is never linked meanwhile.
+TEST_F (StoreAcrossDevices, ABlinkLeavesTheMusicianOnTheSameUnit)
 {
     struct Row
     {
         const char* what;
         bool lumo, store;
+        int awayMs;
     };
     const Row rows[] = {
-        { "two RX-310s, the store page", false, true },
-        { "two RX-310s, the editor", false, false },
-        { "two Lumos, the editor", true, false },
+        { "two RX-310s, the store page, 1 s", false, true, 1000 },
+        { "two RX-310s, the store page, 3 s", false, true, 3000 },
+        { "two RX-310s, the editor, 3 s", false, false, 3000 },
+        { "two Lumos, the editor, 3 s", true, false, 3000 },
     };
-    for (const auto& [what, lumo, store] : rows)
+    for (const auto& [what, lumo, store, awayMs] : rows)
     {
         SCOPED_TRACE (what);
         ASSERT_NO_FATAL_FAILURE (startOnTheEditor (lumo, 2));
         auto& c = controller();
         if (store)
             ASSERT_NO_FATAL_FAILURE (enterTheStore (lumo));
+        const int otherLinks = rx310test::countLinkStarts (second->received());
+        bool otherChosen = false;
+        first->unplug();
+        // The unit is away for the blink: the program goes on meanwhile.
+        pumpUntil (
+            [&]
+            {
+                otherChosen = otherChosen || c.serialNumber() == second->config().serial;
+                return false;
+            },
+            awayMs);
+        first->replug();
+        EXPECT_TRUE (pumpUntil (
+            [&]
+            {
+                otherChosen = otherChosen || c.serialNumber() == second->config().serial;
+                if (c.serialNumber() != first->config().serial || ! MainTraitement::isLinkUp()
+                    || main->getCurrentPage() == nullptr)
+                    return false;
+                // The store page stays, or the unit left the store as its
+                // link went (the page is not built again on the store's sound).
+                const auto page = main->getCurrentPage()->getName();
+                return (store && page == (lumo ? "LumoVendoryComponent" : "RXVendoryComponent"))
+                       || (page == editorOf (lumo) && playsOwnSound (*first));
+            },
+            30000));
+        EXPECT_FALSE (otherChosen);
+        EXPECT_EQ (rx310test::countLinkStarts (second->received()), otherLinks);
+        EXPECT_TRUE (heardNoStore (*second));
+        endRow();
+    }
+}
+
+// A unit left in the store by an unplug longer than a blink, the other unit
+// linked in its place: the musician is told at once which unit it is and how
+// to give it back its sound; choosing it in the Device menu does, and at the
+// latest the close does, even after the other unit was chosen by hand.
+TEST_F (StoreAcrossDevices, AUnitLeftInTheStoreIsToldOfAndTakenOutAtTheLatestByTheClose)
+{
+    struct Row
+    {
+        const char* what;
+        bool lumo, chooseItAgain;
+    };
+    const Row rows[] = {
+        { "two RX-310s, the other chosen by hand, then File > Exit", false, false },
+        { "two Lumos, the other chosen by hand, then File > Exit", true, false },
+        { "two RX-310s, chosen again in the Device menu", false, true },
+    };
+    for (const auto& [what, lumo, chooseItAgain] : rows)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_NO_FATAL_FAILURE (startOnTheEditor (lumo, 2));
+        auto& c = controller();
+        ASSERT_NO_FATAL_FAILURE (enterTheStore (lumo));
         first->unplug();
         ASSERT_TRUE (pumpUntil (
             [&] { return c.serialNumber() == second->config().serial && MainTraitement::isLinkUp(); }, 30000));
+        EXPECT_TRUE (toldStillInTheStore (*first));
         first->replug();
-        expectBackOnItsOwnSound (*first, lumo);
+        // Listed again, as the Device menu lists the units when it opens.
+        ASSERT_TRUE (
+            pumpUntil ([&] { return ControllerAccess::refreshDeviceList() && menuItemOf (*first) > 0; }, 20000));
+        if (chooseItAgain)
+        {
+            ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*first));
+            expectBackOnItsOwnSound (*first, lumo);
+        }
+        else
+        {
+            ASSERT_NO_FATAL_FAILURE (chooseInTheDeviceMenu (*second));
+            ASSERT_TRUE (showsPage (*main, editorOf (lumo)));
+            EXPECT_TRUE (first->inStoreMode());
+            main->menuItemSelected (FileExit, MenuFile);
+            ASSERT_TRUE (pumpUntil ([&] { return quit; }, 60000));
+            endRun();
+            EXPECT_TRUE (playsOwnSound (*first));
+        }
         EXPECT_TRUE (heardNoStore (*second));
         endRow();
     }

@@ -138,7 +138,7 @@ TEST (PreviewDownload, FailureLeavesThePageReadyToRetry)
     EXPECT_EQ (waitText (true, port.progress, false, false), kConnectingText);
 
     port.running = false;
-    state.finished (false, port);
+    state.finished (false, "Broken", port);
     EXPECT_EQ (port.progress, 0.0);
     EXPECT_EQ (port.requested, "Loaded");
     EXPECT_TRUE (port.calls.contains ("failed Broken"));
@@ -149,23 +149,35 @@ TEST (PreviewDownload, FailureLeavesThePageReadyToRetry)
 }
 
 // Only a failure of the download the user waits for is told: one a later
-// request replaced, one the page did not start and a success are not.
+// request replaced, one the page did not start (before or after its own
+// succeeded) and a success are not.
 TEST (PreviewDownload, OnlyTheFailureTheUserWaitsForIsTold)
 {
     RecordingPort port;
     PreviewDownloadState state;
-    EXPECT_EQ (state.finished (false, port), "") << "not the page's download";
+    EXPECT_EQ (state.finished (false, "Own Box", port), "") << "not the page's download";
 
     state.request (product (1, "First"), port);
     state.request (product (2, "Second"), port); // waits for the first to end
     port.running = false;
-    EXPECT_EQ (state.finished (false, port), "") << "replaced by the one waiting";
+    EXPECT_EQ (state.finished (false, "First", port), "") << "replaced by the one waiting";
     ASSERT_TRUE (state.tick (port));
-    EXPECT_EQ (state.finished (false, port), "Second");
-    EXPECT_EQ (state.finished (false, port), "") << "told once";
+    EXPECT_EQ (state.finished (false, "Second", port), "Second");
+    EXPECT_EQ (state.finished (false, "Second", port), "") << "told once";
 
     state.request (product (3, "Third"), port);
-    EXPECT_EQ (state.finished (true, port), "");
+    EXPECT_EQ (state.finished (true, "Third", port), "");
+
+    // The unit's own cabinet, downloaded by the store's leave, fails after
+    // the page's last preview came in: the page says nothing of it.
+    RecordingPort leaving;
+    PreviewDownloadState page;
+    ASSERT_EQ (page.request (product (4, "Store Box"), leaving), PreviewDownloadState::Outcome::Started);
+    leaving.running = false;
+    EXPECT_EQ (page.finished (true, "Store Box", leaving), "");
+    leaving.progress = 1.0;
+    EXPECT_EQ (page.finished (false, "Own Box", leaving), "") << "the leave's download";
+    EXPECT_EQ (leaving.progress, 1.0);
 }
 
 TEST (PreviewDownload, WaitTextTable)

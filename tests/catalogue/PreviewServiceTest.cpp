@@ -31,9 +31,9 @@ struct PreviewPage
                     return true;
                 }),
           watcher (c.previewDownloadThread(),
-                   [this] (bool ok)
+                   [this, &c] (bool ok)
                    {
-                       state.finished (ok, port);
+                       state.finished (ok, c.previewDownloadThread()->getTag(), port);
                        outcomes.add (ok ? "ok" : "failed");
                    })
     {

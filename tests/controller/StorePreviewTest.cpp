@@ -656,3 +656,116 @@ TEST_F (StorePreviewMode, ListingAndCatalogueCallbacksStartTheCheckAndTheFilteri
     onlineThreads().cxrList.mState = 0;
     onlineThreads().internetInfos.mState = 0;
 }
+
+// A leave that ended whole (values, flag, and the cabinet taken whole) is
+// paid: however many transfers follow and however the unit is linked again,
+// nothing of it is sent again.
+TEST_F (StorePreviewMode, ALeaveThatEndedWholeIsNeverSentAgain)
+{
+    auto& c = controller();
+    struct Row
+    {
+        const char* what;
+        int picks;
+        bool otherBetween;
+    };
+    const Row rows[] = {
+        { "3 cabinet picks, chosen again", 3, false },
+        { "19 cabinet picks, chosen again", 19, false },
+        { "19 cabinet picks, the other unit and back", 19, true },
+    };
+    const auto qrl = rx310test::writeComputerCabinet ("Own 2x12");
+    // The computer's cabinets listed, as the program lists them at its start.
+    ASSERT_TRUE (rx310test::pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000));
+    onlineThreads().cxrList.startListing();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [] { return onlineThreads().cxrList.getNumCabinets() == 1 && ! onlineThreads().cxrList.isThreadRunning(); },
+        10000));
+    int run = 0;
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        ++run;
+        TwoUnits units (SimulatedDevice::lumo ("0C0003" + juce::String (run * 2)),
+                        SimulatedDevice::lumo ("0C0003" + juce::String (run * 2 + 1)));
+        auto& unit = *units.first;
+        giveOwnSound (unit);
+        ASSERT_TRUE (choose (c, unit));
+        CabinetEntry own;
+        own.name = "Own 2x12";
+        own.isMakerCabinet = true;
+        own.location = LocationComputer;
+        own.file = qrl;
+        c.setCurrentCabinet (own);
+        c.setVendoryMode (true);
+        ASSERT_TRUE (waitFor (unit, "p25=0")) << trace (unit).joinIntoString (" ");
+        c.setVendoryMode (false);
+        // The leave ends whole: the cabinet is back in the unit and its end heard.
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&]
+            {
+                const auto cabinet = c.storeCabinetReturn();
+                return ! unit.inStoreMode() && cabinet != MainTraitement::CabinetReturn::underWay
+                       && cabinet != MainTraitement::CabinetReturn::failed && ! c.storeStepWaiting()
+                       && ! MainTraitement::isTransferBusy();
+            },
+            10000))
+            << unit.inStoreMode() << " " << (int) c.storeCabinetReturn();
+        ASSERT_TRUE (playsOwnSound (unit));
+
+        // The musician picks cabinets: each one a transfer of its own.
+        LumoUpload pick;
+        ASSERT_TRUE (c.buildLumoCabinetUpload (qrl, 1, 0, pick));
+        for (int p = 0; p < r.picks; ++p)
+        {
+            ASSERT_GT (c.sendLumoUpload (pick), 0);
+            ASSERT_TRUE (rx310test::pumpUntil ([] { return ! MainTraitement::isTransferBusy(); }, 10000));
+        }
+        if (r.otherBetween)
+            ASSERT_TRUE (choose (c, *units.second));
+        unit.clearReceived();
+        const auto transfersBefore = unit.transfers().size();
+        ASSERT_TRUE (choose (c, unit));
+        // The link watch's look once the link is up.
+        c.settleStoreVisit();
+        EXPECT_FALSE (c.storeLeaveOwed());
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.storeStepWaiting(); }, 5000));
+        const auto sent = traceToEnd (unit);
+        for (const char* step : { "m25,0", "p34=1", "p7=2", "p17=1", "p25=1" })
+            EXPECT_FALSE (sent.contains (step)) << sent.joinIntoString (" ");
+        EXPECT_EQ (unit.transfers().size(), transfersBefore);
+    }
+    qrl.deleteFile();
+}
+
+// What the program knows of each unit is its own: the cabinet one unit
+// plays is never what another one's page shows or sends.
+TEST_F (StorePreviewMode, EachUnitKeepsItsOwnCurrentCabinet)
+{
+    auto& c = controller();
+    TwoUnits units (SimulatedDevice::lumo ("0C000401"), SimulatedDevice::lumo ("0C000402"));
+    CabinetEntry a, b;
+    a.name = "A 2x12";
+    b.name = "B 4x12";
+    for (auto* entry : { &a, &b })
+    {
+        entry->isMakerCabinet = true;
+        entry->location = LocationComputer;
+    }
+    ASSERT_TRUE (choose (c, *units.first));
+    c.setCurrentCabinet (a);
+    ASSERT_TRUE (choose (c, *units.second));
+    EXPECT_TRUE (c.currentCabinet().name.isEmpty()) << c.currentCabinet().name;
+    c.setCurrentCabinet (b);
+    struct Look
+    {
+        SimulatedDevice* unit;
+        const char* cabinet;
+    };
+    for (const auto& [unit, cabinet] : { Look { units.first.get(), "A 2x12" }, Look { units.second.get(), "B 4x12" },
+                                         Look { units.first.get(), "A 2x12" } })
+    {
+        ASSERT_TRUE (choose (c, *unit));
+        EXPECT_EQ (c.currentCabinet().name, cabinet);
+    }
+}
