@@ -451,8 +451,13 @@ void MainComponent::leaveOwedUnitsThen (std::function<void()> next)
 {
     auto* controller = MainTraitement::getInstance();
     std::optional<ShellDevice> owedUnit;
+    // While a unit is linked the list is not scanned by itself: a unit
+    // plugged back meanwhile is looked for now.
+    const auto owed = controller != nullptr ? controller->unitsOwedALeave() : juce::StringArray();
+    if (! owed.isEmpty())
+        ControllerAccess::refreshDeviceList();
     if (controller != nullptr)
-        for (const auto& serial : controller->unitsOwedALeave())
+        for (const auto& serial : owed)
             for (const auto& device : ControllerAccess::readDeviceList())
                 if (device.serial == serial && ! mLeftAtClose.contains (serial) && ! owedUnit.has_value())
                     owedUnit = device;

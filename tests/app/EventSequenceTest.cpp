@@ -393,9 +393,11 @@ protected:
         note ("  " + unit.serial() + " back");
         unit.device->replug();
         unit.pluggedIn = true;
-        // The program lists it again.
+        // The program lists it again, at the latest when the Device menu
+        // opens (while another unit is linked it scans only then).
         const auto listed = [&]
         {
+            ControllerAccess::refreshDeviceList();
             for (const auto& d : ControllerAccess::readDeviceList())
                 if (d.serial == unit.serial())
                     return true;

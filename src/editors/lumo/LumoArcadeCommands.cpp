@@ -217,13 +217,14 @@ void LumoArcadeComponent::selectCabinetAt (int position)
     const int total = list.size();
     if (total == 0 || mController == nullptr)
         return;
-    slideFlyCases (cabinetSlide (mSelectedCabinetIndex, position, total));
+    const int slide = cabinetSlide (mSelectedCabinetIndex, position, total);
     const int p = list.wrap (position);
     mCabinetComboBox->setSelectedId (CombinedList::idForPosition (p), juce::dontSendNotification);
     const auto entry = list.entryAt (p);
     if (! entry.isMakerCabinet)
     {
         // The arcade works on cabinet slots: a user impulse becomes current but loads nothing.
+        slideFlyCases (slide);
         mController->setCurrentCabinet (entry);
         mSelectedCabinetIndex = p;
         mStepFromCabinetIndex = -1;
@@ -231,6 +232,9 @@ void LumoArcadeComponent::selectCabinetAt (int position)
         return;
     }
     const bool sent = mCabinetColumn->selectCabinetAt (p);
+    // A file that cannot be read moves nothing: the fly case rests on what plays.
+    if (sent)
+        slideFlyCases (slide);
     refreshCabinets();
     // Nothing went out: the box and the fly case stay on what plays, and the
     // arrows go on from the cabinet that failed, so the next step passes it.

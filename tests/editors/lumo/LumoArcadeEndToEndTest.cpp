@@ -269,8 +269,15 @@ TEST_P (ArcadeEndToEnd, TheArrowsStepPastAComputerCabinetThatCannotBeRead)
     EXPECT_EQ (device->parameter (7), 0);
     // The fly case rests on what plays: its middle row, and the heart there, are the playing cabinet's.
     EXPECT_EQ (arcade->getSelectedCabinetIndex(), list.wrap (cut - 1));
-    auto* middle = dynamic_cast<juce::Label*> (arcade->getChild ("Flycase Cab Label 2"));
-    ASSERT_NE (middle, nullptr);
+    // The rows' components turn round as the fly case slides: the middle row is
+    // the third of the five from the top.
+    std::vector<juce::Label*> rows;
+    for (int k = 0; k < 5; ++k)
+        if (auto* label = dynamic_cast<juce::Label*> (arcade->getChild ("Flycase Cab Label " + juce::String (k))))
+            rows.push_back (label);
+    ASSERT_EQ (rows.size(), 5u);
+    std::sort (rows.begin(), rows.end(), [] (auto* a, auto* b) { return a->getY() < b->getY(); });
+    auto* middle = rows[2];
     EXPECT_EQ (middle->getText(), before.name);
 
     windows.calls.clear();
