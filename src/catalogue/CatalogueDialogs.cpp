@@ -1,5 +1,6 @@
 #include "catalogue/CatalogueDialogs.h"
 
+#include "dialogs/DialogRunner.h"
 #include "ui/Navigator.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,10 +14,14 @@ class AlertDialogs final : public CatalogueDialogs
 public:
     explicit AlertDialogs (juce::Component& page) : mPage (&page) {}
 
-    void showMessage (bool warning, const juce::String& title, const juce::String& message) override
+    // The program's own message window, over the page (over the program's
+    // window once the page has gone).
+    void showMessage (bool, const juce::String& title, const juce::String& message) override
     {
-        juce::AlertWindow::showMessageBoxAsync (
-            warning ? juce::MessageBoxIconType::WarningIcon : juce::MessageBoxIconType::InfoIcon, title, message, "OK");
+        dialogs::MessageRequest request;
+        request.windowName = request.title = title;
+        request.message = message;
+        dialogs::runner().showNoticeOver (mPage.getComponent(), request);
     }
     void coverPage() override
     {

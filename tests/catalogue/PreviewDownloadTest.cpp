@@ -1,5 +1,7 @@
 #include "catalogue/PreviewDownload.h"
+#include "catalogue/CatalogueDialogs.h"
 #include "ProductItems.h"
+#include "support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -201,4 +203,14 @@ TEST (PreviewDownload, WaitTextTable)
     for (const auto& r : rows)
         EXPECT_EQ (waitText (r.running, r.progress, r.waiting, r.busy), juce::String (r.text))
             << r.running << " " << r.progress << " " << r.waiting << " " << r.busy;
+}
+
+// A failed download is said in the program's own message window, over the
+// page, not in a plain alert box.
+TEST (CatalogueMessages, AreTheProgramsOwnWindows)
+{
+    rx310test::ScopedScriptedDialogs windows;
+    juce::Component page;
+    defaultCatalogueDialogs (page)->showMessage (true, kDownloadFailedTitle, "\"Box 1\" could not be downloaded.");
+    EXPECT_EQ (windows.calls.joinIntoString ("\n"), "notice Download failed|\"Box 1\" could not be downloaded.|OK");
 }
