@@ -74,15 +74,18 @@ void MainComponent::keepRequestsForPage()
     case ViewArcade:
     case ViewMemoryManager:
     case ViewPresetManager:
-    case ViewSetupManager:
-        mTickState.mShowMemoryManager = mCurrentView == ViewMemoryManager;
-        mTickState.mShowPresetManager = mCurrentView == ViewPresetManager;
-        mTickState.mShowSetupManager = mCurrentView == ViewSetupManager;
-        mTickState.mRequestedView = mCurrentView;
-        break;
+    case ViewSetupManager: requestPage (mCurrentView); break;
     default: break;
     }
     mTickState.mSerialWriterRequested = false;
+}
+
+void MainComponent::requestPage (int view)
+{
+    mTickState.mShowMemoryManager = view == ViewMemoryManager;
+    mTickState.mShowPresetManager = view == ViewPresetManager;
+    mTickState.mShowSetupManager = view == ViewSetupManager;
+    mTickState.mRequestedView = view;
 }
 
 bool MainComponent::isManagerRequested (int view) const

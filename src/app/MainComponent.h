@@ -119,6 +119,8 @@ public:
     // A request that would end the page shown passes the gate.
     void requestManager (int view, bool shown) override;
     bool isManagerRequested (int view) const override;
+    // The page the tick keeps showing: a manager's request set, the others cleared.
+    void requestPage (int view);
     void clearManagerRequests()
     {
         mTickState.mShowMemoryManager = mTickState.mShowPresetManager = mTickState.mShowSetupManager = false;

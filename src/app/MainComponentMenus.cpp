@@ -138,23 +138,13 @@ void MainComponent::managersCommand (int item)
     int view = -1;
     switch (item)
     {
-    case ManagersEditWindow:
-        clearManagerRequests();
-        view = MainTraitement::getInstance()->arcadePreset() ? ViewArcade : ViewEditor;
-        break;
-    case ManagersMemory:
-    case ManagersPreset:
-    case ManagersSetup:
-        mTickState.mShowMemoryManager = item == ManagersMemory;
-        mTickState.mShowPresetManager = item == ManagersPreset;
-        mTickState.mShowSetupManager = item == ManagersSetup;
-        view = item == ManagersMemory   ? ViewMemoryManager
-               : item == ManagersPreset ? ViewPresetManager
-                                        : ViewSetupManager;
-        break;
+    case ManagersEditWindow: view = MainTraitement::getInstance()->arcadePreset() ? ViewArcade : ViewEditor; break;
+    case ManagersMemory: view = ViewMemoryManager; break;
+    case ManagersPreset: view = ViewPresetManager; break;
+    case ManagersSetup: view = ViewSetupManager; break;
     default: return;
     }
-    mTickState.mRequestedView = view;
+    requestPage (view);
     // Past the gate (menuItemSelected).
     showView (view);
 }
