@@ -10,8 +10,9 @@
 // answering slowly once the presets are asked for, so their backup lasts a
 // while), "rx310slowtables" (an RX-310 whose memory tables come in seconds
 // after it has identified itself, as over a slow link), "rx310+lumo" (that
-// RX-310 and a Lumo "5C000001" plugged in together) or "rx310+rx310" (that
-// RX-310 and a second one, "5A000002", whose memory holds the same).
+// RX-310 and a Lumo "5C000001" plugged in together), "rx310+rx310" (that
+// RX-310 and a second one, "5A000002", whose memory holds the same) or
+// "lumo+lumo" (the Lumo and a second one, "5C000002", likewise).
 // RX310_SIMULATED_CATALOGUE_RUNS, a number of seconds, starts a catalogue run
 // that often (categories and products read again), as the program's own
 // start-up refresh does, so a page sees runs it did not ask for.
@@ -179,7 +180,7 @@ public:
         const char* named = std::getenv ("RX310_SIMULATED_DEVICE");
         const juce::String kind (named != nullptr ? named : "rx310");
         const bool oldLumo = kind.startsWith ("oldlumo");
-        const bool lumo = oldLumo || kind == "lumo" || kind == "unnamedlumo";
+        const bool lumo = oldLumo || kind == "lumo" || kind == "unnamedlumo" || kind == "lumo+lumo";
         auto config = lumo ? SimulatedDevice::lumo ("5B000001") : SimulatedDevice::rx310 ("5A000001");
         if (oldLumo)
         {
@@ -201,7 +202,7 @@ public:
         if (kind == "emptyrx310")
             for (int slot = 0; slot < mDevice->cabinetSlots(); ++slot)
                 mDevice->setCabinetSlot (slot, {}, {});
-        if (kind == "lumo" || kind == "unnamedlumo")
+        if (kind == "lumo" || kind == "unnamedlumo" || kind == "lumo+lumo")
             mDevice->setLumoPresetAnswers (true);
         if (kind == "unnamedlumo")
             mDevice->setPresetName (0, {});
@@ -301,7 +302,7 @@ public:
         }
         for (int i = 0; i < keptValues && i < kept.size(); ++i)
             mDevice->setCurrentValue (i, kept[i].getIntValue());
-        const bool twoUnits = kind == "rx310+lumo" || kind == "rx310+rx310";
+        const bool twoUnits = kind == "rx310+lumo" || kind == "rx310+rx310" || kind == "lumo+lumo";
         const char* reportsNamed = std::getenv ("RX310_SIMULATED_REPORTS");
         const bool printReports = reportsNamed != nullptr && juce::String (reportsNamed) == "1";
         // With two units each line names the one that took the report.
@@ -331,8 +332,11 @@ public:
         if (twoUnits)
         {
             mSecond = std::make_shared<SimulatedDevice> (kind == "rx310+rx310" ? SimulatedDevice::rx310 ("5A000002")
+                                                         : kind == "lumo+lumo" ? SimulatedDevice::lumo ("5C000002")
                                                                                : SimulatedDevice::lumo ("5C000001"));
             giveStartSound (*mSecond);
+            if (kind == "lumo+lumo")
+                mSecond->setLumoPresetAnswers (true);
             if (printReports)
                 mSecond->setReportObserver ([label = " " + mSecond->config().serial] (const USBReport& report)
                                             { printReport (report, label); });
@@ -340,7 +344,7 @@ public:
             if (printTransfers)
             {
                 mSecondTransferReport.device = mSecond;
-                mSecondTransferReport.label = " 5C000001";
+                mSecondTransferReport.label = " " + mSecond->config().serial;
                 mSecondTransferReport.startTimer (200);
             }
         }
