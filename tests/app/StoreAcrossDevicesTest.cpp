@@ -738,9 +738,12 @@ TEST_F (StoreAcrossDevices, ABlinkLeavesTheMusicianOnTheSameUnit)
         { "two RX-310s, the editor, 3 s", false, false, 3000 },
         { "two Lumos, the editor, 3 s", true, false, 3000 },
     };
-    for (const auto& [what, lumo, store, awayMs] : rows)
+    for (const auto& row : rows)
     {
-        SCOPED_TRACE (what);
+        // Named copies: the waits' lambdas below read them.
+        const bool lumo = row.lumo, store = row.store;
+        const int awayMs = row.awayMs;
+        SCOPED_TRACE (row.what);
         ASSERT_NO_FATAL_FAILURE (startOnTheEditor (lumo, 2));
         auto& c = controller();
         if (store)
