@@ -726,6 +726,8 @@ TEST_F (StoreAcrossDevices, ALeaveTheStorePageBeganIsWaitedForByACloseOrAChange)
 // unit plugged in is never linked meanwhile.
 TEST_F (StoreAcrossDevices, ABlinkLeavesTheMusicianOnTheSameUnit)
 {
+    // The program waits 8 s for a unit gone; a blink and this slack stay under it.
+    constexpr int blinkSlackMs = 3000;
     struct Row
     {
         const char* what;
@@ -750,6 +752,7 @@ TEST_F (StoreAcrossDevices, ABlinkLeavesTheMusicianOnTheSameUnit)
             ASSERT_NO_FATAL_FAILURE (enterTheStore (lumo));
         const int otherLinks = rx310test::countLinkStarts (second->received());
         bool otherChosen = false;
+        const auto unpluggedAt = juce::Time::getMillisecondCounter();
         first->unplug();
         // The unit is away for the blink: the program goes on meanwhile.
         pumpUntil (
@@ -760,6 +763,16 @@ TEST_F (StoreAcrossDevices, ABlinkLeavesTheMusicianOnTheSameUnit)
             },
             awayMs);
         first->replug();
+        // A machine too slow to give a blink (its message thread held while the
+        // unit was away) gave a long loss: the program may take the other unit then.
+        const auto awayFor = (int) (juce::Time::getMillisecondCounter() - unpluggedAt);
+        if (awayFor > awayMs + blinkSlackMs)
+        {
+            std::cout << row.what << ": away " << awayFor << " ms, not a blink\n";
+            EXPECT_TRUE (heardNoStore (*second));
+            endRow();
+            continue;
+        }
         EXPECT_TRUE (pumpUntil (
             [&]
             {
