@@ -387,8 +387,6 @@ public:
     // The units seen in this run whose store visit still owes them their
     // leave (the selected one only once its store page has gone), by serial.
     juce::StringArray unitsOwedALeave() const;
-    // What the program knows of a unit and owes it (null: a unit not seen).
-    const KeptForUnit* keptForUnit (const juce::String& serial) const;
     // Ends each RX channel's quick preview the device still plays, as its
     // "off" does: the source from before it goes back. True when one went out.
     bool endQuickPreviews();

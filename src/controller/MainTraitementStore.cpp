@@ -212,14 +212,6 @@ void MainTraitement::keepFor (const juce::String& serial)
     mStoreLeaveWaitSince = 0;
 }
 
-const KeptForUnit* MainTraitement::keptForUnit (const juce::String& serial) const
-{
-    if (serial == mKeptSerial)
-        return &mKept;
-    const auto found = mKeptForOthers.find (serial);
-    return found != mKeptForOthers.end() ? &found->second : nullptr;
-}
-
 juce::StringArray MainTraitement::unitsOwedALeave() const
 {
     juce::StringArray serials;
