@@ -334,7 +334,7 @@ public:
     // had before it is kept here, for leaving the store to put back (the
     // editor page is gone while the store page is up). -1: none.
     int storeSource() const { return mKept.visit.storeSource; }
-    void setStoreSource (int source) { mKept.visit.storeSource = source; }
+    void setStoreSource (int source);
     // Channel A's source put back on leaving the store, for the editor page
     // built next: until the device has answered after it, a store or preview
     // source in the mirror is an answer from before (as after quick preview).

@@ -85,11 +85,29 @@ void MainTraitement::postToMessageThread (std::function<void (MainTraitement&)> 
         });
 }
 
+// Every road that puts a unit into the store or out of it sends the flag
+// here, so the unit's record owes the flag from the moment it went out until
+// a link to the unit took its end.
 void MainTraitement::sendVendoryModeFlag (bool on)
 {
     mVendoryMode = on;
-    if (auto* out = linkthreads::currentSendThread())
+    auto* out = linkthreads::currentSendThread();
+    const bool sent = out != nullptr && isLinkUp();
+    if (out != nullptr)
         out->queueMessage ({ MsgStoreMode, (uint8_t) (on ? 1 : 0) });
+    if (! isRXFamily (mDeviceType) && ! isLumoFamily (mDeviceType))
+        return;
+    if (on)
+        mKept.visit.flag = Step::owed;
+    else if (sent)
+        mKept.visit.flag = Step::none;
+}
+
+void MainTraitement::setStoreSource (int source)
+{
+    mKept.visit.storeSource = source;
+    if (source >= 0)
+        mKept.visit.values = Step::owed;
 }
 
 void MainTraitement::setVendoryMode (bool on)
@@ -100,16 +118,19 @@ void MainTraitement::setVendoryMode (bool on)
     if (! isLumoFamily (mDeviceType))
     {
         if (on && isRXFamily (mDeviceType))
-            visit.values = visit.flag = Step::owed;
-        if (on || ! isRXFamily (mDeviceType))
+        {
+            // The RX-310 editor has sent the flag already, before its entry's checks.
+            if (! mVendoryMode)
+                sendVendoryModeFlag (true);
+            return;
+        }
+        if (! isRXFamily (mDeviceType))
             return sendVendoryModeFlag (on);
         // One pass: out of store mode, then channel A's source from before it.
-        auto* out = linkthreads::currentSendThread();
-        USBThread::DepositGroup together (out);
+        USBThread::DepositGroup together (linkthreads::currentSendThread());
         sendVendoryModeFlag (false);
         returnStoreSource();
-        if (out != nullptr)
-            visit.values = visit.flag = Step::none;
+        forgetPaidVisit();
         return;
     }
 
@@ -225,9 +246,9 @@ juce::StringArray MainTraitement::unitsOwedALeave() const
 
 bool MainTraitement::storeLeaveOwed() const
 {
-    // While the store page shows, or its leave's second step waits, the
-    // visit is not owed yet.
-    return mKept.visit.owes() && ! mVendoryActive && ! mVendoryModeDelay.isWaiting()
+    // While the store page shows, its entry runs (the flag is on over this
+    // link) or its leave's second step waits, the visit is not owed yet.
+    return mKept.visit.owes() && ! mVendoryActive && ! mVendoryMode && ! mVendoryModeDelay.isWaiting()
            && mSerialNumber.get() == mKeptSerial;
 }
 
@@ -303,10 +324,11 @@ bool MainTraitement::endQuickPreviews()
 // whatever the mirror holds; a device that restores itself hears it again.
 void MainTraitement::returnStoreSource()
 {
-    const int source = std::exchange (mKept.visit.storeSource, -1);
     auto* out = linkthreads::currentSendThread();
-    if (source < 0 || out == nullptr)
+    if (mKept.visit.storeSource < 0 || out == nullptr || ! isLinkUp())
         return;
+    const int source = std::exchange (mKept.visit.storeSource, -1);
+    mKept.visit.values = Step::none;
     const int entry = rx::entryOf (rx::SimuMode, 0);
     const auto ownStores = ParameterTable::storesOf (getParameterMirrorAt (entry)) + USBThread::mirrorStoresPerResend;
     const int value = clampParameterValue (entry, source);

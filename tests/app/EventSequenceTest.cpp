@@ -484,14 +484,13 @@ protected:
         auto& c = controller();
         unit.everInStore = true;
         note ("  " + unit.serial() + " enters the store");
-        if (unit.lumo)
-            c.setVendoryMode (true);
-        else
+        if (! unit.lumo)
         {
-            c.setStoreSource (rx::SimulationUserImpulse);
-            c.setVendoryMode (true);
-            MainTraitement::getUSBThread()->sendParameter (channelASource(), rx::SimulationComputerCabinet);
+            if (! shelltest::enterTheStoreFromTheRXEditor (*main))
+                breaks ("every wait ends within its bound", "the store page did not come");
+            return;
         }
+        c.setVendoryMode (true);
         if (! pumpUntil ([&] { return pageName().endsWith ("VendoryComponent"); }, 20000))
             breaks ("every wait ends within its bound", "the store page did not come");
     }

@@ -3,8 +3,12 @@
 #include "app/MainComponent.h"
 #include "app/RemoteWindow.h"
 #include "devicelink/LinkThreads.h"
+#include "editors/rx310/RXComponent.h"
+#include "editors/rx310/RXEditorTestSupport.h"
+#include "online/OnlineThreads.h"
 #include "setup/SetupComponent.h"
 #include "support/ControllerFixture.h"
+#include "support/TestEnvironment.h"
 #include "ui/Navigator.h"
 #include "ui/widgets/IdleComponent.h"
 
@@ -106,6 +110,26 @@ inline bool isSeenWholeOver (juce::Component& window, MainComponent& m)
         mainPlace = desktop.getComponent (i) == m.getTopLevelComponent() ? i : mainPlace;
     }
     return mainPlace >= 0 && windowPlace > mainPlace;
+}
+
+// The RX-310 editor's own way into the store: its store button, with the
+// service's checks granted. True once the store page shows.
+inline bool enterTheStoreFromTheRXEditor (MainComponent& m)
+{
+    auto* editor = dynamic_cast<RXComponent*> (m.getCurrentPage());
+    if (editor == nullptr)
+        return false;
+    editor->setOutside (std::make_unique<rxtest::GrantedOutside>());
+    gServerReachable = true;
+    gUserLoggedIn = true;
+    onlineThreads().internetInfos.mSuccess = true;
+    editor->buttonClicked (dynamic_cast<juce::Button*> (editor->getRowComponent ("Vendory Button")));
+    const bool shown = rx310test::pumpUntil (
+        [&] { return m.getCurrentPage() != nullptr && m.getCurrentPage()->getName() == "RXVendoryComponent"; }, 20000);
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    onlineThreads().internetInfos.mSuccess = false;
+    return shown;
 }
 
 // The program ends as a run of it does: its window, then the controller and

@@ -128,8 +128,9 @@ protected:
         second = units > 1 ? (first == plugged[0] ? plugged[1] : plugged[0]) : nullptr;
     }
 
-    // The store entered as the editors enter it: the RX-310's channel A on the
-    // store's source (the one it had kept), the Lumo in its store sound.
+    // The store entered as the editors enter it: the RX-310 through its
+    // editor's store button (channel A on the store's source), the Lumo in its
+    // store sound.
     void enterTheStore (bool lumo)
     {
         auto& c = controller();
@@ -141,11 +142,8 @@ protected:
         }
         else
         {
-            c.setStoreSource (rx::SimulationUserImpulse);
-            c.setVendoryMode (true);
-            linkthreads::currentSendThread()->sendParameter (channelSource (0), rx::SimulationComputerCabinet);
-            ASSERT_TRUE (pumpUntil (
-                [&] { return first->parameter (channelSource (0)) == rx::SimulationComputerCabinet; }, 10000));
+            ASSERT_TRUE (shelltest::enterTheStoreFromTheRXEditor (*main));
+            ASSERT_TRUE (pumpUntil ([&] { return rx::isPreviewSource (first->parameter (channelSource (0))); }, 10000));
         }
         ASSERT_TRUE (showsPage (*main, lumo ? "LumoVendoryComponent" : "RXVendoryComponent"));
         ASSERT_TRUE (first->inStoreMode());

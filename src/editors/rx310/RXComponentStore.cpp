@@ -97,14 +97,12 @@ public:
     void setVendoryMode (bool on) override
     {
         if (auto* c = MainTraitement::getInstance())
-            c->setVendoryActive (on);
+            c->setVendoryMode (on);
     }
     void sendVendoryModeFlag (bool on) override
     {
         if (auto* c = MainTraitement::getInstance())
-            c->setVendoryModeFlag (on);
-        if (auto* sender = MainTraitement::getUSBThread())
-            sender->queueMessage ({ MsgStoreMode, (uint8_t) (on ? 1 : 0) });
+            c->sendVendoryModeFlag (on);
     }
     void refreshPreviewCabinet() override
     {
