@@ -199,6 +199,8 @@ struct StoreVisit
     CabinetEntry savedCabinet;
     // The RX family's channel A source before the store (-1: none).
     int storeSource = -1;
+    // The link the store flag last went on over.
+    int flagLink = 0;
     // The cabinet's step under way: the link it runs on, its transfer (an
     // upload) and the cabinet's name.
     int cabinetLink = 0, cabinetTransfer = 0;

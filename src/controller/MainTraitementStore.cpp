@@ -98,7 +98,10 @@ void MainTraitement::sendVendoryModeFlag (bool on)
     if (! isRXFamily (mDeviceType) && ! isLumoFamily (mDeviceType))
         return;
     if (on)
+    {
         mKept.visit.flag = Step::owed;
+        mKept.visit.flagLink = mLinkStarts.load();
+    }
     else if (sent)
         mKept.visit.flag = Step::none;
 }
@@ -246,9 +249,10 @@ juce::StringArray MainTraitement::unitsOwedALeave() const
 
 bool MainTraitement::storeLeaveOwed() const
 {
-    // While the store page shows, its entry runs (the flag is on over this
+    // While the store page shows, its entry runs (the flag went on over this
     // link) or its leave's second step waits, the visit is not owed yet.
-    return mKept.visit.owes() && ! mVendoryActive && ! mVendoryMode && ! mVendoryModeDelay.isWaiting()
+    const bool entering = mVendoryMode && mKept.visit.flagLink == mLinkStarts.load();
+    return mKept.visit.owes() && ! mVendoryActive && ! entering && ! mVendoryModeDelay.isWaiting()
            && mSerialNumber.get() == mKeptSerial;
 }
 
@@ -410,7 +414,14 @@ void MainTraitement::followStoreCabinet()
 
 void MainTraitement::noteTransferEnded (int transfer, bool delivered)
 {
-    postToMessageThread ([transfer, delivered] (MainTraitement& c) { c.storeTransferEnded (transfer, delivered); });
+    postToMessageThread (
+        [transfer, delivered] (MainTraitement& c)
+        {
+            // An editor's upload into the sound played is over once its end is heard.
+            if (transfer == c.mSoundUploadTransfer)
+                c.mSoundUploadTransfer = 0;
+            c.storeTransferEnded (transfer, delivered);
+        });
 }
 
 // The end of the leave's upload is kept in its unit's visit as it comes: the
