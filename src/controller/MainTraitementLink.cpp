@@ -409,11 +409,8 @@ int MainTraitement::noteSoundUpload (int transfer, const juce::String& name, boo
 
 MainTraitement::SoundUpload MainTraitement::runningSoundUpload() const
 {
-    auto* out = linkthreads::currentSendThread();
     // The store's leave sends its cabinet back by the same road: the leave waits for that one itself.
-    if (out == nullptr || mSoundUploadTransfer == 0 || mSoundUploadTransfer == mKept.visit.cabinetTransfer)
-        return {};
-    if (out->transfer().outcome (mSoundUploadTransfer).end != TransferState::Outcome::End::running)
+    if (mSoundUploadTransfer == 0 || mSoundUploadTransfer == mKept.visit.cabinetTransfer)
         return {};
     return mSoundUpload;
 }
