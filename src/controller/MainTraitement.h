@@ -94,6 +94,8 @@ public:
 
     static void createInstance();
     static MainTraitement* getInstance();
+    // Tells one run's controller from the next one's (a test makes several).
+    int instanceId() const { return mInstanceId; }
     static void deleteInstance();
 
     void start();

@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "managers/AfterCutWatch.h"
 #include "managers/ManagerLink.h"
 #include "managers/memory/MemoryManagerFacts.h"
 #include "managers/memory/MemoryManagerLink.h"
@@ -249,21 +250,9 @@ namespace
 // its last frame is written; a command that went out is carried out. The
 // table the queue worked on is then read again, so every view lists what the
 // device holds, and the one message says what was not done.
-class AfterCut final : private juce::Timer, private juce::DeletedAtShutdown
+class AfterCut final : public AfterCutWatch
 {
 public:
-    static void start (const MemoryQueueState& left, const juce::StringArray& before,
-                       std::shared_ptr<MemoryPrompts> windows, bool rx)
-    {
-        // From the message loop: never inside the page's own deletion.
-        (new AfterCut (left, before, std::move (windows), rx))->startTimer (pollMs);
-    }
-
-private:
-    static constexpr int pollMs = 20;
-    // Far past the link's own watchdog, which ends a transfer that stalls.
-    static constexpr juce::uint32 transferBoundMs = 180000;
-
     AfterCut (const MemoryQueueState& left, const juce::StringArray& before, std::shared_ptr<MemoryPrompts> windows,
               bool rx)
         : mState (left),
@@ -274,17 +263,12 @@ private:
     {
     }
 
-    void timerCallback() override
-    {
-        if (stepUnderWay())
-            return;
-        stopTimer();
-        finish();
-        delete this;
-    }
+private:
+    // Far past the link's own watchdog, which ends a transfer that stalls.
+    static constexpr juce::uint32 transferBoundMs = 180000;
 
     // True while the record under way still waits for the device.
-    bool stepUnderWay()
+    bool stillWaiting() override
     {
         auto& ops = mState.operations;
         if (! juce::isPositiveAndBelow (mState.current, ops.size()) || gApplicationQuitting)
@@ -308,7 +292,7 @@ private:
                && waited < (juce::uint32) commandTimeoutMs;
     }
 
-    void finish()
+    void finish() override
     {
         if (mRx)
             managerlink::markOperationDone();
@@ -346,7 +330,7 @@ void MemoryPageEngine::pageGone (const juce::StringArray& before)
     }
     const auto left = state;
     leavePage (lines, texts::warningTitle, {}, false);
-    AfterCut::start (left, before, windows, ! lumo);
+    AfterCutWatch::start (std::make_unique<AfterCut> (left, before, windows, ! lumo));
 }
 
 // Like the common requests, nothing reaches the device once the page is gone.

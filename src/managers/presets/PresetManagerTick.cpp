@@ -2,6 +2,7 @@
 
 #include "controller/MainTraitement.h"
 #include "devicelink/USBThread.h"
+#include "managers/AfterCutWatch.h"
 #include "managers/ManagerLink.h"
 #include "managers/presets/PresetManagerFacts.h"
 #include "managers/presets/PresetManagerLink.h"
@@ -42,38 +43,26 @@ namespace
 // reset, move or copy whose command went out, or a preset file that went
 // out whole, is carried on by the link; the device's answer is awaited
 // (bounded) before the one message says what became of each preset.
-class PresetAfterCut final : private juce::Timer, private juce::DeletedAtShutdown
+class PresetAfterCut final : public AfterCutWatch
 {
 public:
-    static void start (const PresetQueueState& left, std::shared_ptr<PresetPrompts> windows, bool rx)
-    {
-        // From the message loop: never inside the page's own deletion.
-        (new PresetAfterCut (left, std::move (windows), rx))->startTimer (pollMs);
-    }
-
-private:
-    static constexpr int pollMs = 20;
-
     PresetAfterCut (const PresetQueueState& left, std::shared_ptr<PresetPrompts> windows, bool rx)
         : mState (left), mWindows (std::move (windows)), mRx (rx), mSince (juce::Time::getMillisecondCounter())
     {
     }
 
-    void timerCallback() override
+private:
+    void finish() override
     {
-        if (answerAwaited())
-            return;
-        stopTimer();
         if (mRx)
             managerlink::markOperationDone();
         juce::StringArray logLines;
         const auto message = abandonPresetQueue (mState, logLines);
         if (message.isNotEmpty() && ! gApplicationQuitting)
             mWindows->leaveMessage (presetmgr::texts::notFinishedTitle, message);
-        delete this;
     }
 
-    bool answerAwaited()
+    bool stillWaiting() override
     {
         auto& ops = mState.operations;
         if (! juce::isPositiveAndBelow (mState.current, ops.size()) || gApplicationQuitting)
@@ -114,7 +103,7 @@ void PresetPageEngine::pageGone()
     }
     const auto left = state;
     leavePage (lines, presetmgr::texts::notFinishedTitle, {}, false);
-    PresetAfterCut::start (left, windows, ! lumo);
+    AfterCutWatch::start (std::make_unique<PresetAfterCut> (left, windows, ! lumo));
 }
 
 void PresetPageEngine::clearPresetReceived()
