@@ -363,6 +363,9 @@ public:
     void settleStoreVisit();
     // Leaves the store as the store page's own button does (the page changes).
     void leaveStore();
+    // An editor's store entry that ends before the store page came (its
+    // page went): the flag goes back off, over the link it went on over.
+    void abandonStoreEntry();
     // A Lumo-family leave gives the unit back the cabinet it played before
     // the store: an upload, after a download for a catalogue cabinet. Under
     // way until the device has taken it whole or it ended otherwise (failed:

@@ -262,6 +262,16 @@ void MainTraitement::leaveStore()
     setVendoryMode (false);
 }
 
+void MainTraitement::abandonStoreEntry()
+{
+    // Another link or unit since: the flag is that unit's to be given back,
+    // as any leave owed to it.
+    if (! mVendoryMode || mVendoryActive || mKept.visit.flagLink != mLinkStarts.load())
+        return;
+    sendVendoryModeFlag (false);
+    forgetPaidVisit();
+}
+
 // On the message thread, from the link watch while the link is up.
 void MainTraitement::settleStoreVisit()
 {

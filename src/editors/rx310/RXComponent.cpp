@@ -103,6 +103,9 @@ RXComponent::~RXComponent()
     if (! mChannelChanges.empty())
         navigator().uncoverPage();
     endStoreWindows();
+    // The store flag went on but the entry never ended: the unit is not left in it.
+    if (mStoreEntryDue != 0 && mController != nullptr)
+        mController->abandonStoreEntry();
     removeKeyListener (this);
     if (mPositioner != nullptr)
         mPositioner->removeListener (this);

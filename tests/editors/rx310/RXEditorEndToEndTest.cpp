@@ -1895,6 +1895,33 @@ TEST_F (RXEditorEndToEnd, StoreEntryReachesTheStorePage)
     onlineThreads().internetInfos.mSuccess = false;
 }
 
+// From channel B the entry waits for the device to be on channel A; a page
+// chosen meanwhile ends the entry, and the unit is not left in the store.
+TEST_F (RXEditorEndToEnd, AStoreEntryCutBeforeTheStorePageTakesTheFlagBack)
+{
+    Run run;
+    start (run, DeviceTypeRX310, true);
+    if (HasFatalFailure())
+        return;
+    auto* view = page (run);
+    view->setOutside (std::make_unique<rxtest::GrantedOutside> ("3.0.0"));
+    gServerReachable = true;
+    gUserLoggedIn = true;
+    onlineThreads().internetInfos.mSuccess = true;
+    rx310test::pumpFor (300);
+    view->buttonClicked (dynamic_cast<juce::Button*> (view->getRowComponent ("Vendory Button")));
+    run.main->setView (ViewSetupManager);
+    gServerReachable = false;
+    gUserLoggedIn = false;
+    onlineThreads().internetInfos.mSuccess = false;
+    ASSERT_TRUE (MainTraitement::waitUntilSent (5000));
+    EXPECT_FALSE (run.device->inStoreMode());
+    EXPECT_FALSE (controller().vendoryMode());
+    EXPECT_FALSE (controller().vendoryActive());
+    EXPECT_FALSE (controller().storeLeaveOwed());
+    EXPECT_EQ (run.main->getCurrentPage()->getName(), "Setup Component");
+}
+
 // The previewed store cabinet goes out again with channel A's microphone and
 // side, the entries the preview plays on, whatever channel the page shows.
 TEST_F (RXEditorEndToEnd, PreviewRefreshUsesThePreviewedChannelsMicrophone)
