@@ -404,6 +404,11 @@ void MainTraitement::cabinetNotBack (bool retry)
     auto& visit = mKept.visit;
     visit.cabinet = Step::failed;
     visit.cabinetRetry = retry;
+    // The unit still plays the store's last preview: its own cabinet is not
+    // claimed as playing, so choosing it again sends it (a retry at its next
+    // link sends the kept one anyway).
+    if (mKept.currentCabinet.name == visit.cabinetName)
+        mKept.currentCabinet = {};
     gDebugLog.logMessage ("The store's leave could not give back the cabinet %s", visit.cabinetName.toRawUTF8());
 }
 

@@ -896,6 +896,9 @@ TEST_F (LumoCabinetAcrossDevices, ACabinetThatCannotGetBackIsSaidFirst)
             EXPECT_TRUE (showsPage (*main, editorOf (true)));
             EXPECT_EQ (c.serialNumber(), first->config().serial);
             EXPECT_FALSE (quit);
+            // What the editor shows as playing is not the cabinet that did
+            // not get back: choosing it again sends it.
+            EXPECT_NE (c.currentCabinet().name, "Own 2x12");
         }
         else if (row.close)
             EXPECT_TRUE (pumpUntil ([&] { return quit; }, 10000));
