@@ -28,6 +28,16 @@ std::vector<InkRun> inkRuns (juce::Component& component, const std::function<voi
 // left empty.
 int lastColumnInk (juce::ComboBox& box, const juce::String& text);
 
+// How many counters (openings closed all round, as in "0", "8" or "A") a list
+// box's text shows as drawn over its page: ink is a pixel lit at least 30 %
+// of the way from what is behind it towards the text's white, so a gap that
+// shows only as grey closes its counter, as it does to the eye. The box's own
+// text is left empty.
+int countersShown (juce::ComboBox& box, const juce::String& text);
+
+// The counters of one character of a font drawn large, where none closes by accident.
+int countersOf (const juce::Font& font, juce::juce_wchar character);
+
 // The same for a text box, whose own text is given back; its scroll bar is
 // left out.
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample);
