@@ -457,6 +457,7 @@ void VendoryPage::layoutChildren()
 {
     const double s = mScale;
     placeRows (*this, mLayout.rows, *this, mLayout.left);
+    scaleLabelMargins (mSearchLabel);
     // Its font is set after its bounds: the text is fitted again to both.
     mEmptyStoreLabel.refit();
     placeTitle();
