@@ -704,7 +704,8 @@ TEST_F (VendoryPageTest, TheTitleStandsClearOfItsPanelsTopLine)
 
 // The Lumo store column's count, three figures long, reads whole at every
 // size: at its own font, not narrowed, inside the label's margins, and the
-// label inside the column's right line (652 in the table).
+// label inside the column's right line (652 in the table); no figure of its
+// font closes (a 5 into a 6) wherever it lands on the pixel grid.
 TEST_F (VendoryPageTest, TheColumnsCountReadsWholeAtEverySize)
 {
     onEachListedPage (
@@ -721,6 +722,11 @@ TEST_F (VendoryPageTest, TheColumnsCountReadsWholeAtEverySize)
             const auto shown = count->getBorderSize().subtractedFrom (count->getLocalBounds());
             EXPECT_LE (count->getFont().getStringWidthFloat (text), (float) shown.getWidth());
             EXPECT_LE (count->getRight(), ResizableEditor::scaleValue (652 - 56, scale));
+            for (juce::juce_wchar digit = '0'; digit <= '9'; ++digit)
+                for (int k = 0; k < 8; ++k)
+                    EXPECT_EQ (rx310test::countersDrawn (count->getFont(), digit, (float) k / 8.0f),
+                               rx310test::countersOf (count->getFont(), digit))
+                        << juce::String::charToString (digit) << " at " << count->getFont().getHeight();
         });
 }
 

@@ -140,6 +140,21 @@ int countersOf (const juce::Font& font, juce::juce_wchar character)
     return countersBetween (with, without, 0.5f);
 }
 
+int countersDrawn (const juce::Font& font, juce::juce_wchar character, float fraction)
+{
+    const auto dark = juce::Colour (0xff23262c);
+    const int size = juce::roundToInt (font.getHeight()) + 8;
+    juce::Image with (juce::Image::RGB, size, size, true), without (juce::Image::RGB, size, size, true);
+    without.clear (without.getBounds(), dark);
+    juce::Graphics g (with);
+    g.fillAll (dark);
+    g.setColour (juce::Colours::white);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, juce::String::charToString (character), 4.0f + fraction, 4.0f + font.getAscent());
+    glyphs.draw (g);
+    return countersBetween (with, without, 0.3f);
+}
+
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample)
 {
     const auto own = box.getText();

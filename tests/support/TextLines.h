@@ -38,6 +38,11 @@ int countersShown (juce::ComboBox& box, const juce::String& text);
 // The counters of one character of a font drawn large, where none closes by accident.
 int countersOf (const juce::Font& font, juce::juce_wchar character);
 
+// The counters one character shows drawn in white at the font's own height on
+// the dark of the program's pictures, its origin `fraction` of a pixel right
+// of the pixel grid, counted as countersShown counts them.
+int countersDrawn (const juce::Font& font, juce::juce_wchar character, float fraction);
+
 // The same for a text box, whose own text is given back; its scroll bar is
 // left out.
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample);
