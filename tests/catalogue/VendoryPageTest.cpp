@@ -722,11 +722,7 @@ TEST_F (VendoryPageTest, TheColumnsCountReadsWholeAtEverySize)
             const auto shown = count->getBorderSize().subtractedFrom (count->getLocalBounds());
             EXPECT_LE (count->getFont().getStringWidthFloat (text), (float) shown.getWidth());
             EXPECT_LE (count->getRight(), ResizableEditor::scaleValue (652 - 56, scale));
-            for (juce::juce_wchar digit = '0'; digit <= '9'; ++digit)
-                for (int k = 0; k < 8; ++k)
-                    EXPECT_EQ (rx310test::countersDrawn (count->getFont(), digit, (float) k / 8.0f),
-                               rx310test::countersOf (count->getFont(), digit))
-                        << juce::String::charToString (digit) << " at " << count->getFont().getHeight();
+            EXPECT_TRUE (rx310test::digitsStayOpen (count->getFont()));
         });
 }
 

@@ -155,6 +155,24 @@ int countersDrawn (const juce::Font& font, juce::juce_wchar character, float fra
     return countersBetween (with, without, 0.3f);
 }
 
+testing::AssertionResult digitsStayOpen (const juce::Font& font)
+{
+    juce::String closing;
+    for (juce::juce_wchar digit = '0'; digit <= '9'; ++digit)
+    {
+        const int counters = countersOf (font, digit);
+        for (int k = 0; k < 8; ++k)
+            if (countersDrawn (font, digit, (float) k / 8.0f) != counters)
+            {
+                closing << juce::String::charToString (digit) << " at +" << k << "/8 ";
+                break;
+            }
+    }
+    if (closing.isEmpty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "at " << font.getHeight() << " pixels: " << closing;
+}
+
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample)
 {
     const auto own = box.getText();

@@ -43,6 +43,11 @@ int countersOf (const juce::Font& font, juce::juce_wchar character);
 // of the pixel grid, counted as countersShown counts them.
 int countersDrawn (const juce::Font& font, juce::juce_wchar character, float fraction);
 
+// Whether every digit drawn in the font, at eight fractions of a pixel, shows
+// the counters it has drawn large (a 5 does not close into a 6); the failure
+// names the digits that close.
+testing::AssertionResult digitsStayOpen (const juce::Font& font);
+
 // The same for a text box, whose own text is given back; its scroll bar is
 // left out.
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample);

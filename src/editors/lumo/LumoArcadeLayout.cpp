@@ -4,6 +4,7 @@
 #include "editors/lumo/LumoLayout.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineThreads.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 using namespace lumo::arcade;
 
@@ -158,6 +159,9 @@ void LumoArcadeComponent::placeAll()
     mInputVuMeter->resized();
     mWaitLabel->setFont (mWaitFont);
     setTextEditorBoundsScaled (mSearchField.get(), 1034, 105, 168, 22, 18, nullptr);
+    // The count's figures at a height where none closes (at 0.5 a 3 reads as an 8).
+    mSearchLabel->setFont (
+        mSearchLabel->getFont().withHeight (BrevionAssets::openDigitsHeight (mSearchLabel->getFont().getHeight())));
     const auto clear = clearButtonBounds (mSearchField->getText());
     setBoundsScaled (mClearSearchButton.get(), clear.getX(), clear.getY(), clear.getWidth(), clear.getHeight());
     setBoundsScaled (mWaitIcon.get(), 1044, 137, juce::roundToInt (mWaitIcon->mFrameWidth * 0.3),

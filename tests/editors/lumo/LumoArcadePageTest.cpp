@@ -281,6 +281,26 @@ TEST_F (ArcadePage, PresetBoxDigitsKeepTheirOpeningsAtEverySize)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
+// The cabinet counts of both Lumo pages ("165 available items") draw every
+// figure open at every size.
+TEST_F (ArcadePage, CabinetCountsKeepTheirFiguresOpenAtEverySize)
+{
+    for (float s : { 0.5f, 0.75f, 1.0f })
+    {
+        c->setGuiSize (s);
+        auto editor = makePage();
+        editor->resized();
+        auto arcade = makeArcade();
+        arcade->resized();
+        for (auto* count : { editor->getCabinetColumn()->getChild ("Search label"), arcade->getChild ("Search Label") })
+        {
+            auto* label = dynamic_cast<juce::Label*> (count);
+            ASSERT_NE (label, nullptr);
+            EXPECT_TRUE (rx310test::digitsStayOpen (label->getFont())) << s;
+        }
+    }
+}
+
 TEST_F (ArcadePage, ControlsCarryTheirNumbersAndSendTheirValues)
 {
     auto page = makeArcade();
