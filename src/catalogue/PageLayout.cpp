@@ -89,9 +89,11 @@ const std::vector<LayoutRow>& lumoCatalogueRows()
     static const std::vector<LayoutRow> rows {
         { "Wait label", K::label, 1125, 465, 521, 50, 0, 0, 0, 40 },
         { "Search Field", K::text, 450, 175, 160, 22, 0, 0, 0, 18 },
-        { "Search Label", K::label, 480, 210, 168, 22, 0, 0, 0, 18 },
-        // 0.3 of the 64-pixel frames.
-        { "Wait Icon", K::plain, 460, 210, 19, 19 },
+        // From the search field's left to 8 short of the column's line (652):
+        // a count of three figures reads whole, not narrowed, at every size.
+        { "Search Label", K::label, 450, 210, 194, 22, 0, 0, 0, 18 },
+        // 0.3 of the 64-pixel frames, right of the search field it turns for.
+        { "Wait Icon", K::plain, 614, 176, 19, 19 },
         // The filters' two columns, each clear of the line between them (526)
         // and the right one of the section's border (652).
         { "filter separation image", K::picture, 442, 234, 0, 0 },

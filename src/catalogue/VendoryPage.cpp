@@ -457,6 +457,10 @@ void VendoryPage::layoutChildren()
 {
     const double s = mScale;
     placeRows (*this, mLayout.rows, *this, mLayout.left);
+    scaleLabelMargins (mSearchLabel);
+    // The count's figures at a height where none closes: at 0.5 "165" read "166".
+    mSearchLabel.setFont (
+        mSearchLabel.getFont().withHeight (BrevionAssets::openDigitsHeight (mSearchLabel.getFont().getHeight())));
     // Its font is set after its bounds: the text is fitted again to both.
     mEmptyStoreLabel.refit();
     placeTitle();

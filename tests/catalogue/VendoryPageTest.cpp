@@ -702,6 +702,30 @@ TEST_F (VendoryPageTest, TheTitleStandsClearOfItsPanelsTopLine)
     onEachListedPage ([&] (VendoryPage& page, bool, float) { expectTitleClearOfLines (page); });
 }
 
+// The Lumo store column's count, three figures long, reads whole at every
+// size: at its own font, not narrowed, inside the label's margins, and the
+// label inside the column's right line (652 in the table); no figure of its
+// font closes (a 5 into a 6) wherever it lands on the pixel grid.
+TEST_F (VendoryPageTest, TheColumnsCountReadsWholeAtEverySize)
+{
+    onEachListedPage (
+        [&] (VendoryPage& page, bool rx, float scale)
+        {
+            if (rx)
+                return;
+            juce::Label* count = nullptr;
+            for (auto* child : page.getChildren())
+                if (child->getName() == "Search Label")
+                    count = dynamic_cast<juce::Label*> (child);
+            ASSERT_NE (count, nullptr);
+            const auto text = availableItemsText (165);
+            const auto shown = count->getBorderSize().subtractedFrom (count->getLocalBounds());
+            EXPECT_LE (count->getFont().getStringWidthFloat (text), (float) shown.getWidth());
+            EXPECT_LE (count->getRight(), ResizableEditor::scaleValue (652 - 56, scale));
+            EXPECT_TRUE (rx310test::digitsStayOpen (count->getFont()));
+        });
+}
+
 // Both pages fit a screen 1920 pixels wide with room for the window's frame,
 // and every child lies whole inside its page, at every size.
 TEST_F (VendoryPageTest, PagesFitAWideScreenWithEveryChildInside)

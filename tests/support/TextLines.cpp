@@ -1,6 +1,7 @@
 #include "support/TextLines.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rx310test
 {
@@ -56,6 +57,120 @@ int lastColumnInk (juce::ComboBox& box, const juce::String& text)
         most = std::max (most, ink);
     }
     return most;
+}
+
+namespace
+{
+// Background areas (4-connected) of the ink mask that reach no edge and hold
+// a dark pixel: a grey corner where two strokes meet is no counter.
+int enclosedAreas (const std::vector<bool>& ink, const std::vector<bool>& dark, int w, int h)
+{
+    std::vector<bool> seen (ink.size(), false);
+    int enclosed = 0;
+    for (int start = 0; start < w * h; ++start)
+    {
+        if (ink[(size_t) start] || seen[(size_t) start])
+            continue;
+        bool open = false, holdsDark = false;
+        std::vector<int> todo { start };
+        seen[(size_t) start] = true;
+        while (! todo.empty())
+        {
+            const int at = todo.back(), x = at % w, y = at / w;
+            todo.pop_back();
+            open = open || x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            holdsDark = holdsDark || dark[(size_t) at];
+            const std::pair<int, int> around[] = { { x - 1, y }, { x + 1, y }, { x, y - 1 }, { x, y + 1 } };
+            for (const auto [nx, ny] : around)
+                if (nx >= 0 && ny >= 0 && nx < w && ny < h && ! ink[(size_t) (ny * w + nx)]
+                    && ! seen[(size_t) (ny * w + nx)])
+                {
+                    seen[(size_t) (ny * w + nx)] = true;
+                    todo.push_back (ny * w + nx);
+                }
+        }
+        enclosed += open || ! holdsDark ? 0 : 1;
+    }
+    return enclosed;
+}
+
+int countersBetween (const juce::Image& with, const juce::Image& without, float least)
+{
+    const int w = with.getWidth(), h = with.getHeight();
+    std::vector<bool> ink ((size_t) (w * h)), dark ((size_t) (w * h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const auto lit = [] (juce::Colour c) {
+                return (float) std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) / 255.0f;
+            };
+            const float behind = lit (without.getPixelAt (x, y));
+            const float shown = behind < 1.0f ? (lit (with.getPixelAt (x, y)) - behind) / (1.0f - behind) : 0.0f;
+            ink[(size_t) (y * w + x)] = shown >= least;
+            dark[(size_t) (y * w + x)] = shown < 0.1f;
+        }
+    return enclosedAreas (ink, dark, w, h);
+}
+} // namespace
+
+int countersShown (juce::ComboBox& box, const juce::String& text)
+{
+    auto* page = box.getParentComponent();
+    juce::Component* label = nullptr;
+    for (auto* child : box.getChildren())
+        if (dynamic_cast<juce::Label*> (child) != nullptr)
+            label = child;
+    if (page == nullptr || label == nullptr)
+        return -1;
+    const auto area = label->getBounds() + box.getPosition();
+    box.setText (text, juce::dontSendNotification);
+    const auto with = page->createComponentSnapshot (area, false, 1.0f);
+    box.setText ({}, juce::dontSendNotification);
+    const auto without = page->createComponentSnapshot (area, false, 1.0f);
+    return countersBetween (with, without, 0.3f);
+}
+
+int countersOf (const juce::Font& font, juce::juce_wchar character)
+{
+    juce::Image with (juce::Image::RGB, 100, 100, true), without (juce::Image::RGB, 100, 100, true);
+    juce::Graphics g (with);
+    g.setColour (juce::Colours::white);
+    g.setFont (font.withHeight (60.0f));
+    g.drawSingleLineText (juce::String::charToString (character), 20, 70);
+    return countersBetween (with, without, 0.5f);
+}
+
+int countersDrawn (const juce::Font& font, juce::juce_wchar character, float fraction)
+{
+    const auto dark = juce::Colour (0xff23262c);
+    const int size = juce::roundToInt (font.getHeight()) + 8;
+    juce::Image with (juce::Image::RGB, size, size, true), without (juce::Image::RGB, size, size, true);
+    without.clear (without.getBounds(), dark);
+    juce::Graphics g (with);
+    g.fillAll (dark);
+    g.setColour (juce::Colours::white);
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText (font, juce::String::charToString (character), 4.0f + fraction, 4.0f + font.getAscent());
+    glyphs.draw (g);
+    return countersBetween (with, without, 0.3f);
+}
+
+testing::AssertionResult digitsStayOpen (const juce::Font& font)
+{
+    juce::String closing;
+    for (juce::juce_wchar digit = '0'; digit <= '9'; ++digit)
+    {
+        const int counters = countersOf (font, digit);
+        for (int k = 0; k < 8; ++k)
+            if (countersDrawn (font, digit, (float) k / 8.0f) != counters)
+            {
+                closing << juce::String::charToString (digit) << " at +" << k << "/8 ";
+                break;
+            }
+    }
+    if (closing.isEmpty())
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "at " << font.getHeight() << " pixels: " << closing;
 }
 
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample)

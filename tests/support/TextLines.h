@@ -28,6 +28,26 @@ std::vector<InkRun> inkRuns (juce::Component& component, const std::function<voi
 // left empty.
 int lastColumnInk (juce::ComboBox& box, const juce::String& text);
 
+// How many counters (openings closed all round, as in "0", "8" or "A") a list
+// box's text shows as drawn over its page: ink is a pixel lit at least 30 %
+// of the way from what is behind it towards the text's white, so a gap that
+// shows only as grey closes its counter, as it does to the eye. The box's own
+// text is left empty.
+int countersShown (juce::ComboBox& box, const juce::String& text);
+
+// The counters of one character of a font drawn large, where none closes by accident.
+int countersOf (const juce::Font& font, juce::juce_wchar character);
+
+// The counters one character shows drawn in white at the font's own height on
+// the dark of the program's pictures, its origin `fraction` of a pixel right
+// of the pixel grid, counted as countersShown counts them.
+int countersDrawn (const juce::Font& font, juce::juce_wchar character, float fraction);
+
+// Whether every digit drawn in the font, at eight fractions of a pixel, shows
+// the counters it has drawn large (a 5 does not close into a 6); the failure
+// names the digits that close.
+testing::AssertionResult digitsStayOpen (const juce::Font& font);
+
 // The same for a text box, whose own text is given back; its scroll bar is
 // left out.
 std::vector<InkRun> inkRunsOfBox (juce::TextEditor& box, const juce::String& sample);

@@ -6,6 +6,7 @@
 
 #include "Screens.h"
 
+#include "catalogue/CatalogueSelection.h"
 #include "catalogue/VendoryPage.h"
 #include "online/account/FilterThread.h"
 #include "online/OnlineText.h"
@@ -167,6 +168,15 @@ RX310_SCREEN (catalogue)
         }
         const auto base = juce::String ("catalogue-") + (rx ? "rx" : "lumo");
         shot.save (*page, base + "-list");
+        // A store of three figures: the longest count the column shows.
+        for (auto* child : page->getChildren())
+            if (auto* count = dynamic_cast<juce::Label*> (child);
+                count != nullptr && count->isVisible() && count->getName() == "Search Label")
+            {
+                count->setText (catalogue::availableItemsText (165), juce::dontSendNotification);
+                shot.save (*page, base + "-count");
+                count->setText (catalogue::availableItemsText (page->getProducts().size()), juce::dontSendNotification);
+            }
         if (auto* categories = dynamic_cast<juce::ListBox*> (page->sound().find ("Category List Box")))
         {
             // The long description's category, then back to the first.

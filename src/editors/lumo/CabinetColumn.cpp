@@ -16,6 +16,7 @@
 #include "online/DownloadThread.h"
 #include "online/OnlineThreads.h"
 #include "resources/EmbeddedResources.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 #include "ui/lookandfeel/PageModalScope.h"
 #include "ui/Navigator.h"
 
@@ -399,6 +400,9 @@ void CabinetColumn::resized()
     }
     for (auto* label : { &mSearchLabel, &mNameLabel, &mTypeLabel })
         scaleLabelMargins (*label);
+    // The count's figures at a height where none closes (at 0.5 a 3 reads as an 8).
+    mSearchLabel.setFont (
+        mSearchLabel.getFont().withHeight (BrevionAssets::openDigitsHeight (mSearchLabel.getFont().getHeight())));
     showClearButton();
     placeLoadButton();
 }

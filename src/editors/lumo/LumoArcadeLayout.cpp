@@ -1,8 +1,10 @@
 #include "editors/lumo/LumoArcadeComponent.h"
 
 #include "controller/MainTraitement.h"
+#include "editors/lumo/LumoLayout.h"
 #include "editors/lumo/LumoPictureTables.h"
 #include "online/OnlineThreads.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 using namespace lumo::arcade;
 
@@ -13,7 +15,8 @@ enum class Kind
     picture, // image component or button: the size of its picture
     bounds,  // the bounds given
     list,    // the bounds given, a one-line list box kept readable (ResizableEditor::setBoxBoundsScaled)
-    label    // the bounds given and a font height
+    label,   // the bounds given and a font height
+    presets  // a list whose items start with slot numbers (lumolayout::presetBoxLeastHeight)
 };
 
 struct Place
@@ -23,13 +26,18 @@ struct Place
     int x, y, w = 0, h = 0, font = 0;
 };
 
+// Below 0.75 the preset box starts here, by the PRESET caption: its name, at
+// the height its digits need, reads whole in the wider box.
+constexpr int presetBoxLeftWhenSmall = 93;
+
 // Children of the page placed by name, in design pixels (scale 1.0).
 constexpr Place kPlaces[] = {
     { "Preset block image", Kind::picture, 0, 111 },
     { "Preset block label", Kind::label, 8, 153, 80, 30, 30 },
     // Into the panel's room on the right: at 0.5 a preset's name keeps the
-    // text height it has at 0.75.
-    { "Preset Combo Box", Kind::list, 103, 150, 166, 20 },
+    // text height it has at 0.75 (below 0.75 it also reaches left to
+    // presetBoxLeftWhenSmall).
+    { "Preset Combo Box", Kind::presets, 103, 150, 166, 20 },
     { "Convert", Kind::picture, 98, 193 },
     { "Save Button", Kind::picture, 98, 249 },
     { "Vendory Button", Kind::picture, 10, 38 },
@@ -123,6 +131,13 @@ void LumoArcadeComponent::placeAll()
             break;
         case Kind::bounds: setBoundsScaled (c, p.x, p.y, p.w, p.h); break;
         case Kind::list: setBoxBoundsScaled (c, p.x, p.y, p.w, p.h); break;
+        case Kind::presets:
+        {
+            const int left = mScaleFactor < 0.75f ? presetBoxLeftWhenSmall : p.x;
+            setBoxBoundsScaled (c, left, p.y, p.x + p.w - left, p.h, BoxGrowth::aboutCentre, {},
+                                lumolayout::presetBoxLeastHeight);
+            break;
+        }
         }
     };
     for (const auto& p : kPlaces)
@@ -144,6 +159,9 @@ void LumoArcadeComponent::placeAll()
     mInputVuMeter->resized();
     mWaitLabel->setFont (mWaitFont);
     setTextEditorBoundsScaled (mSearchField.get(), 1034, 105, 168, 22, 18, nullptr);
+    // The count's figures at a height where none closes (at 0.5 a 3 reads as an 8).
+    mSearchLabel->setFont (
+        mSearchLabel->getFont().withHeight (BrevionAssets::openDigitsHeight (mSearchLabel->getFont().getHeight())));
     const auto clear = clearButtonBounds (mSearchField->getText());
     setBoundsScaled (mClearSearchButton.get(), clear.getX(), clear.getY(), clear.getWidth(), clear.getHeight());
     setBoundsScaled (mWaitIcon.get(), 1044, 137, juce::roundToInt (mWaitIcon->mFrameWidth * 0.3),

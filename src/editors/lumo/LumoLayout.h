@@ -27,6 +27,11 @@ struct Row
     int roomTop = 0, roomBottom = 0;
 };
 
+// The least height on screen of a Lumo page's preset box: its text then
+// stands 10.2 pixels tall, where every digit of the program's face keeps its
+// openings (at 9.4, in a 15-pixel box, a 5 closes into a 6 and a 3 into an 8).
+constexpr int presetBoxLeastHeight = 16;
+
 const Row* rows();
 int numRows();
 const Row* find (const char* key);

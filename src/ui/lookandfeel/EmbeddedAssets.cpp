@@ -179,4 +179,18 @@ juce::Font font (Face face, float height)
 {
     return juce::Font (typeface (face)).withHeight (height);
 }
+
+float openDigitsHeight (float wanted)
+{
+    // Each band: the heights at which some digit closes, and the open height below them.
+    struct Band
+    {
+        float from, to, open;
+    };
+    constexpr Band closing[] = { { 8.45f, 9.65f, 8.4f }, { 10.55f, 11.45f, 10.5f } };
+    for (const auto& band : closing)
+        if (wanted > band.from && wanted < band.to)
+            return band.open;
+    return wanted;
+}
 } // namespace BrevionAssets

@@ -30,4 +30,10 @@ juce::Typeface::Ptr typeface (Face face);
 
 // A font of the face at the given height.
 juce::Font font (Face face, float height);
+
+// The height nearest below `wanted` (or `wanted` itself) at which every digit
+// of the sans face keeps its openings wherever it lands on the pixel grid:
+// drawn at 8.5 to 9.6 or 10.6 to 11.4 pixels a 5 closes into a 6 and a 3
+// into an 8. Below 8.5 it gives `wanted`.
+float openDigitsHeight (float wanted);
 } // namespace BrevionAssets

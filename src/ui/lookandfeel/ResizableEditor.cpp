@@ -33,10 +33,10 @@ void ResizableEditor::setBoundsScaled (juce::Component* target, int x, int y, in
 }
 
 void ResizableEditor::setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h, BoxGrowth growth,
-                                          juce::Range<int> room)
+                                          juce::Range<int> room, int leastHeight)
 {
     setBoundsScaled (target, x, y, w, h);
-    const int least = scaleValue (h, 0.75f);
+    const int least = juce::jmax (scaleValue (h, 0.75f), leastHeight);
     if (target == nullptr || target->getHeight() >= least)
         return;
     const auto bounds = target->getBounds();

@@ -31,11 +31,12 @@ public:
         downwards
     };
     // A one-line box whose text must read at every size (a list of presets):
-    // on screen never lower than at 0.75, since its font follows its height,
-    // but within room (design rows [top, bottom) its neighbours leave free)
-    // when one is given.
+    // on screen never lower than at 0.75, or than leastHeight pixels when
+    // given, since its font follows its height, but within room (design rows
+    // [top, bottom) its neighbours leave free) when one is given.
     void setBoxBoundsScaled (juce::Component* target, int x, int y, int w, int h,
-                             BoxGrowth growth = BoxGrowth::aboutCentre, juce::Range<int> room = {});
+                             BoxGrowth growth = BoxGrowth::aboutCentre, juce::Range<int> room = {},
+                             int leastHeight = 0);
     void setBoundsScaledFromRect (juce::Component* target, const juce::Rectangle<int>& r);
     void setBoundsScaledToImage (juce::Component* target, int x, int y, const juce::Image& image);
     void setImageComponentBoundsScaled (juce::ImageComponent* target, int x, int y);

@@ -11,6 +11,7 @@
 #include "support/ScriptedDialogs.h"
 #include "support/TestEnvironment.h"
 #include "support/TextLines.h"
+#include "ui/lookandfeel/EmbeddedAssets.h"
 
 using namespace lumotest;
 using namespace lumo::cabinet;
@@ -1121,7 +1122,12 @@ TEST_F (CabinetColumnPage, ColumnPlacesEveryRowOfItsTableOverTheRoom)
             }
             if (auto* label = dynamic_cast<juce::Label*> (child))
             {
-                EXPECT_NEAR (label->getFont().getHeight(), r.font * scale, 0.5f) << r.key;
+                // The count takes the height below its row's at which no figure closes.
+                const float wanted = r.font * scale;
+                EXPECT_NEAR (
+                    label->getFont().getHeight(),
+                    label == column.getChild ("Search label") ? BrevionAssets::openDigitsHeight (wanted) : wanted, 0.5f)
+                    << r.key;
             }
         }
         // The current cabinet sits in the header strip.

@@ -257,6 +257,50 @@ TEST_F (ArcadePage, ListBoxesReadAtEverySize)
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
+// Every digit of the preset box ("A05 PRESET 5") keeps its openings at every
+// size: a 5 does not close into a 6, nor a 3 into an 8. Six copies of each
+// digit land on six different fractions of a pixel.
+TEST_F (ArcadePage, PresetBoxDigitsKeepTheirOpeningsAtEverySize)
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (BrevionLookAndFeel::getInstance());
+    auto arcade = makeArcade();
+    auto* box = dynamic_cast<juce::ComboBox*> (arcade->getChild ("Preset Combo Box"));
+    ASSERT_NE (box, nullptr);
+    for (float s : { 0.5f, 0.75f, 1.0f })
+    {
+        c->setGuiSize (s);
+        arcade->resized();
+        const auto font = BrevionLookAndFeel::getInstance()->getComboBoxFont (*box);
+        for (juce::juce_wchar digit = '0'; digit <= '9'; ++digit)
+        {
+            const auto text = juce::String::repeatedString (juce::String::charToString (digit) + " ", 6).trimEnd();
+            EXPECT_EQ (rx310test::countersShown (*box, text), 6 * rx310test::countersOf (font, digit))
+                << text << " at " << s << ", font " << font.getHeight();
+        }
+    }
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+// The cabinet counts of both Lumo pages ("165 available items") draw every
+// figure open at every size.
+TEST_F (ArcadePage, CabinetCountsKeepTheirFiguresOpenAtEverySize)
+{
+    for (float s : { 0.5f, 0.75f, 1.0f })
+    {
+        c->setGuiSize (s);
+        auto editor = makePage();
+        editor->resized();
+        auto arcade = makeArcade();
+        arcade->resized();
+        for (auto* count : { editor->getCabinetColumn()->getChild ("Search label"), arcade->getChild ("Search Label") })
+        {
+            auto* label = dynamic_cast<juce::Label*> (count);
+            ASSERT_NE (label, nullptr);
+            EXPECT_TRUE (rx310test::digitsStayOpen (label->getFont())) << s;
+        }
+    }
+}
+
 TEST_F (ArcadePage, ControlsCarryTheirNumbersAndSendTheirValues)
 {
     auto page = makeArcade();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "resources/EmbeddedResources.h"
+#include "support/TextLines.h"
 #include "ui/lookandfeel/BrevionHyperlink.h"
 #include "ui/lookandfeel/EmbeddedAssets.h"
+
+#include <array>
 
 namespace
 {
@@ -73,5 +76,28 @@ TEST (EmbeddedTypefaces, LinksKeepTheProgramsFace)
         EXPECT_TRUE (link.isUnderlined());
         EXPECT_EQ (link.getHeight(), 18.0f);
         EXPECT_EQ (link.getTypefacePtr().get(), BrevionAssets::typeface (face).get());
+    }
+}
+
+// Every digit of the sans face, at the height openDigitsHeight gives for any
+// wanted height from 8.5 pixels up, shows the counters it has drawn large, at
+// sixteen fractions of a pixel: a 5 never closes into a 6 nor a 3 into an 8.
+TEST (EmbeddedTypefaces, DigitsStayOpenAtTheHeightsGiven)
+{
+    const auto sans = BrevionAssets::font (BrevionAssets::Face::sans, 10.0f);
+    std::array<int, 10> counters {};
+    for (int d = 0; d < 10; ++d)
+        counters[(size_t) d] = rx310test::countersOf (sans, (juce::juce_wchar) ('0' + d));
+    for (int tenths = 85; tenths <= 160; ++tenths)
+    {
+        const float wanted = (float) tenths / 10.0f;
+        const float height = BrevionAssets::openDigitsHeight (wanted);
+        EXPECT_LE (height, wanted);
+        EXPECT_GE (height, wanted - 1.25f);
+        for (juce::juce_wchar digit = '0'; digit <= '9'; ++digit)
+            for (int k = 0; k < 16; ++k)
+                EXPECT_EQ (rx310test::countersDrawn (sans.withHeight (height), digit, (float) k / 16.0f),
+                           counters[(size_t) (digit - '0')])
+                    << juce::String::charToString (digit) << " at " << height << " + " << k << "/16";
     }
 }
