@@ -453,21 +453,22 @@ protected:
 
     void logIn()
     {
-        const int keptBefore = keptAnswers;
+        const int keptBefore = keptAnswers, callsBefore = dialogs->calls.size();
         asRoad ([&] { main->menuItemSelected (UserLogIn, MenuUser); });
-        endSignIn (keptBefore);
+        endSignIn (keptBefore, callsBefore);
     }
 
     void logOut()
     {
-        const int keptBefore = keptAnswers;
+        const int keptBefore = keptAnswers, callsBefore = dialogs->calls.size();
         asRoad ([&] { main->menuItemSelected (UserLogOut, MenuUser); });
-        endSignIn (keptBefore);
+        endSignIn (keptBefore, callsBefore);
     }
 
     // The sign-in window a log in or out opens (unless a question it asked
-    // was answered "keep" or "no"), closed with its Cancel.
-    void endSignIn (int keptBefore)
+    // was answered "keep" or "no"), closed with its Cancel; one run blocking
+    // has been answered already.
+    void endSignIn (int keptBefore, int callsBefore)
     {
         juce::Component* signIn = nullptr;
         pumpUntil (
@@ -475,7 +476,10 @@ protected:
             {
                 answerOpenQuestions();
                 signIn = modalNamed ("sign in");
-                return signIn != nullptr || keptAnswers != keptBefore;
+                bool made = false;
+                for (int k = callsBefore; k < dialogs->calls.size(); ++k)
+                    made = made || dialogs->calls[k] == "sign in";
+                return signIn != nullptr || made || keptAnswers != keptBefore;
             },
             10000);
         if (signIn != nullptr)
