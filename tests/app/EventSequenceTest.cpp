@@ -112,6 +112,7 @@ struct Write
     int slot = 9;               // replace: the slot; copy: the first preset copied over
     juce::StringArray expected; // what the slots hold once it ended whole
     bool anyway = false;        // the musician answered "anyway" to a question about it
+    bool cut = false;           // and the program cut it: its page or link went
     juce::Component::SafePointer<juce::Component> page;
 };
 
@@ -285,7 +286,8 @@ protected:
             { "preset copy (slow)", 3, [this] { return linkedLumo() >= 0 && write == std::nullopt; },
               [this] { startCopy(); } },
             { "files changed", 3, [this] { return write.has_value(); }, [this] { changeFiles(); } },
-            { "Update > Update firmware", 1, [this] { return write.has_value(); }, [this] { updateFirmware(); } },
+            { "Update > Update firmware", 1, [this] { return write.has_value() && ! write->cut; },
+              [this] { updateFirmware(); } },
             { "write ends", 6, [this] { return write.has_value(); }, [this] { endWrite(); } },
         };
     }
@@ -835,7 +837,7 @@ protected:
     // and the link stay unless the musician answered "anyway".
     void asRoad (const std::function<void()>& road)
     {
-        if (! write.has_value())
+        if (! write.has_value() || write->cut)
             return road();
         const bool anywayBefore = write->anyway;
         write->anyway = false;
@@ -851,13 +853,13 @@ protected:
     // The write's page or link is gone: the program cut the write.
     bool writeCut()
     {
-        return write.has_value()
+        return write.has_value() && ! write->cut
                && (write->page == nullptr || controller().serialNumber() != units[(size_t) write->unit].serial());
     }
 
     // A cut answered "anyway" (the road may go on after the event's own
-    // look): nothing of the write is owed any more, its unit takes what had
-    // gone out. Unanswered, it breaks the promise.
+    // look): nothing of the write is owed any more, and no later road asks
+    // about it. Unanswered, it breaks the promise.
     void judgeCut()
     {
         if (! writeCut())
@@ -866,7 +868,7 @@ protected:
             return breaks ("no page or link change during a write without that answer",
                            "now on " + pageName() + " of " + controller().serialNumber());
         note ("  (the write was cut)");
-        releaseTheWrite();
+        write->cut = true;
     }
 
     // ---- questions ------------------------------------------------------
