@@ -902,9 +902,8 @@ void VendoryPage::buttonClicked (juce::Button* button)
         // Nothing on the page answers until the shell shows the editor again.
         mDialogs->coverPage();
         mController.setVendoryRequested (false);
+        // Ends the flag itself on every family.
         mController.setVendoryMode (false);
-        if (mLayout.rx)
-            mController.sendVendoryModeFlag (false);
     }
 }
 

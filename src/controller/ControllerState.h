@@ -185,7 +185,8 @@ struct StoreVisit
     {
         none,     // nothing to give back
         owed,     // to give back at the leave (or once the unit's link is back)
-        underWay, // the cabinet's download or upload runs
+        underWay, // the cabinet's download or upload runs; the flag (and the
+                  // values with it) handed to a link that has not written it yet
         failed    // the cabinet could not get back; said once, then dropped
     };
     // The values (the Lumo family's sound, the RX family's channel A source)
@@ -199,8 +200,6 @@ struct StoreVisit
     CabinetEntry savedCabinet;
     // The RX family's channel A source before the store (-1: none).
     int storeSource = -1;
-    // The link the store flag last went on over.
-    int flagLink = 0;
     // The cabinet's step under way: the link it runs on, its transfer (an
     // upload) and the cabinet's name.
     int cabinetLink = 0, cabinetTransfer = 0;
@@ -208,9 +207,15 @@ struct StoreVisit
     // The cabinet failed on its way to the unit (not its file): it is given
     // again at the unit's next link.
     bool cabinetRetry = false;
+    // The leave's flag under way: the store flags written (for the process)
+    // before it was handed over, and the link it was handed to.
+    int flagsWrittenBefore = 0, flagLink = 0;
 
     bool owes() const { return values == Step::owed || flag == Step::owed || cabinet == Step::owed; }
-    bool open() const { return owes() || cabinet == Step::underWay || cabinet == Step::failed; }
+    bool open() const
+    {
+        return owes() || flag == Step::underWay || cabinet == Step::underWay || cabinet == Step::failed;
+    }
 };
 
 // What the program knows of one unit and owes it, kept by its serial for the
@@ -229,6 +234,8 @@ struct KeptForUnit
 struct StorePreview
 {
     std::atomic<bool> mVendoryMode { false };
+    // The link the flag last went to: a later link has not heard it.
+    int mVendoryModeLink = 0;
     std::atomic<bool> mVendoryActive { false };
     // The store view's choice.
     CabinetEntry mStoreSelectedCabinet;

@@ -597,6 +597,7 @@ void MainTraitement::resetDeviceData()
     // not paid (a cabinet on its way included) is owed to the unit once its
     // link is back; a cabinet that could not be read is not.
     followStoreCabinet();
+    judgeHandedLeave (true);
     auto& visit = mKept.visit;
     using Step = StoreVisit::Step;
     if (visit.cabinet == Step::underWay || (visit.cabinet == Step::failed && visit.cabinetRetry))

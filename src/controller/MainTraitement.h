@@ -756,6 +756,10 @@ private:
     void keepFor (const juce::String& serial);
     // The selected unit's visit is forgotten once it owes nothing.
     void forgetPaidVisit();
+    // The leave's flag handed to a link is paid once a store flag has been
+    // written since; owed again when that link has ended first (linkEnds: it
+    // ends now).
+    void judgeHandedLeave (bool linkEnds);
     // The leave's cabinet: an upload started (its transfer, 0: none), one
     // that could not get back, and the look at an upload under way.
     void startCabinetUpload (int transfer);

@@ -87,23 +87,51 @@ void MainTraitement::postToMessageThread (std::function<void (MainTraitement&)> 
 
 // Every road that puts a unit into the store or out of it sends the flag
 // here, so the unit's record owes the flag from the moment it went out until
-// a link to the unit took its end.
+// a link to the unit wrote its end.
 void MainTraitement::sendVendoryModeFlag (bool on)
 {
     mVendoryMode = on;
+    mVendoryModeLink = mLinkStarts.load();
     auto* out = linkthreads::currentSendThread();
     const bool sent = out != nullptr && isLinkUp();
+    const int writtenBefore = USBThread::messagesWritten (MsgStoreMode);
     if (out != nullptr)
         out->queueMessage ({ MsgStoreMode, (uint8_t) (on ? 1 : 0) });
     if (! isRXFamily (mDeviceType) && ! isLumoFamily (mDeviceType))
         return;
+    auto& visit = mKept.visit;
     if (on)
+        visit.flag = Step::owed;
+    else if (sent && visit.flag != Step::none)
     {
-        mKept.visit.flag = Step::owed;
-        mKept.visit.flagLink = mLinkStarts.load();
+        // A unit unplugged before the write never heard it: judged later.
+        visit.flag = Step::underWay;
+        visit.flagsWrittenBefore = writtenBefore;
+        visit.flagLink = mLinkStarts.load();
     }
-    else if (sent)
-        mKept.visit.flag = Step::none;
+}
+
+void MainTraitement::judgeHandedLeave (bool linkEnds)
+{
+    auto& visit = mKept.visit;
+    if (visit.flag != Step::underWay)
+        return;
+    if (USBThread::messagesWritten (MsgStoreMode) > visit.flagsWrittenBefore)
+    {
+        visit.flag = Step::none;
+        if (visit.values == Step::underWay)
+            visit.values = Step::none;
+        visit.storeSource = -1;
+        return forgetPaidVisit();
+    }
+    // The link it was handed to is gone without writing it: owed again,
+    // with the values that went with it.
+    if (linkEnds || visit.flagLink != mLinkStarts.load())
+    {
+        visit.flag = Step::owed;
+        if (visit.values == Step::underWay)
+            visit.values = Step::owed;
+    }
 }
 
 void MainTraitement::setStoreSource (int source)
@@ -200,7 +228,8 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
     }
     if (on)
         return;
-    visit.values = visit.flag = Step::none;
+    // Paid with the flag once it is written.
+    visit.values = visit.flag;
     // Not in the group: it may wait for the link's last transfer.
     restoreStoreCabinet();
     forgetPaidVisit();
@@ -251,8 +280,8 @@ bool MainTraitement::storeLeaveOwed() const
 {
     // While the store page shows, its entry runs (the flag went on over this
     // link) or its leave's second step waits, the visit is not owed yet.
-    const bool entering = mVendoryMode && mKept.visit.flagLink == mLinkStarts.load();
-    return mKept.visit.owes() && ! mVendoryActive && ! entering && ! mVendoryModeDelay.isWaiting()
+    const bool flagOnHere = mVendoryMode && mVendoryModeLink == mLinkStarts.load();
+    return mKept.visit.owes() && ! mVendoryActive && ! flagOnHere && ! mVendoryModeDelay.isWaiting()
            && mSerialNumber.get() == mKeptSerial;
 }
 
@@ -266,7 +295,7 @@ void MainTraitement::abandonStoreEntry()
 {
     // Another link or unit since: the flag is that unit's to be given back,
     // as any leave owed to it.
-    if (! mVendoryMode || mVendoryActive || mKept.visit.flagLink != mLinkStarts.load())
+    if (! mVendoryMode || mVendoryActive || mVendoryModeLink != mLinkStarts.load())
         return;
     sendVendoryModeFlag (false);
     forgetPaidVisit();
@@ -276,6 +305,7 @@ void MainTraitement::abandonStoreEntry()
 void MainTraitement::settleStoreVisit()
 {
     followStoreCabinet();
+    judgeHandedLeave (false);
     if (! storeLeaveOwed())
         return;
     const int type = mDeviceType;
@@ -341,8 +371,15 @@ void MainTraitement::returnStoreSource()
     auto* out = linkthreads::currentSendThread();
     if (mKept.visit.storeSource < 0 || out == nullptr || ! isLinkUp())
         return;
-    const int source = std::exchange (mKept.visit.storeSource, -1);
-    mKept.visit.values = Step::none;
+    // Kept until the flag that went with it is written: owed again otherwise.
+    const int source = mKept.visit.storeSource;
+    if (mKept.visit.flag == Step::underWay)
+        mKept.visit.values = Step::underWay;
+    else
+    {
+        mKept.visit.storeSource = -1;
+        mKept.visit.values = Step::none;
+    }
     const int entry = rx::entryOf (rx::SimuMode, 0);
     const auto ownStores = ParameterTable::storesOf (getParameterMirrorAt (entry)) + USBThread::mirrorStoresPerResend;
     const int value = clampParameterValue (entry, source);

@@ -95,7 +95,8 @@ struct Unit
     juce::String tag;     // "A" or "B": the prefix of what is meant for it
     int knobLow = 0;      // its knob values are knobLow..knobLow+5, no other unit's
     int knob = -1;        // the last value the musician set on it (-1: none)
-    juce::String cabinet; // Lumo: the computer cabinet picked for it last
+    juce::String cabinet; // Lumo: the computer cabinet or user impulse picked for it last
+    bool impulse = false; // that pick was a user impulse file
     bool everInStore = false;
     bool pluggedIn = true;
     int cabinetPicks = 0;
@@ -111,6 +112,7 @@ struct Write
     int slot = 9;               // replace: the slot; copy: the first preset copied over
     juce::StringArray expected; // what the slots hold once it ended whole
     bool anyway = false;        // the musician answered "anyway" to a question about it
+    bool cut = false;           // and the program cut it: its page or link went
     juce::Component::SafePointer<juce::Component> page;
 };
 
@@ -272,15 +274,20 @@ protected:
             { "log in", 1, [] { return true; }, [this] { logIn(); } },
             { "log out", 2, [] { return true; }, [this] { logOut(); } },
             { "store entry", 4, [this] { return onEditor() >= 0 && write == std::nullopt; }, [this] { enterStore(); } },
-            { "store leave", 3, [this] { return onStore() >= 0; }, [this] { leaveStore(); } },
+            { "store leave", 3, [this] { return onStore() >= 0 && storeLeaveButton() != nullptr; },
+              [this] { leaveStore(); } },
             { "cabinet pick", 4, [this] { return onLumoEditor() >= 0 && write == std::nullopt; },
-              [this] { pickCabinet(); } },
+              [this] { pickCabinet (false); } },
+            { "impulse pick", 2, [this] { return onLumoEditor() >= 0 && write == std::nullopt; },
+              [this] { pickCabinet (true); } },
             { "knob", 4, [this] { return onEditor() >= 0; }, [this] { turnKnob(); } },
             { "replace (slow)", 3, [this] { return linkedRX() >= 0 && write == std::nullopt; },
               [this] { startReplace(); } },
             { "preset copy (slow)", 3, [this] { return linkedLumo() >= 0 && write == std::nullopt; },
               [this] { startCopy(); } },
             { "files changed", 3, [this] { return write.has_value(); }, [this] { changeFiles(); } },
+            { "Update > Update firmware", 1, [this] { return write.has_value() && ! write->cut; },
+              [this] { updateFirmware(); } },
             { "write ends", 6, [this] { return write.has_value(); }, [this] { endWrite(); } },
         };
     }
@@ -448,18 +455,22 @@ protected:
 
     void logIn()
     {
+        const int keptBefore = keptAnswers, callsBefore = dialogs->calls.size();
         asRoad ([&] { main->menuItemSelected (UserLogIn, MenuUser); });
-        endSignIn();
+        endSignIn (keptBefore, callsBefore);
     }
 
     void logOut()
     {
+        const int keptBefore = keptAnswers, callsBefore = dialogs->calls.size();
         asRoad ([&] { main->menuItemSelected (UserLogOut, MenuUser); });
-        endSignIn();
+        endSignIn (keptBefore, callsBefore);
     }
 
-    // The sign-in window a log in or out opens, closed with its Cancel.
-    void endSignIn()
+    // The sign-in window a log in or out opens (unless a question it asked
+    // was answered "keep" or "no"), closed with its Cancel; one run blocking
+    // has been answered already.
+    void endSignIn (int keptBefore, int callsBefore)
     {
         juce::Component* signIn = nullptr;
         pumpUntil (
@@ -467,9 +478,12 @@ protected:
             {
                 answerOpenQuestions();
                 signIn = modalNamed ("sign in");
-                return signIn != nullptr;
+                bool made = false;
+                for (int k = callsBefore; k < dialogs->calls.size(); ++k)
+                    made = made || dialogs->calls[k] == "sign in";
+                return signIn != nullptr || made || keptAnswers != keptBefore;
             },
-            1000);
+            10000);
         if (signIn != nullptr)
         {
             note ("  Sign In cancelled");
@@ -495,40 +509,82 @@ protected:
             breaks ("every wait ends within its bound", "the store page did not come");
     }
 
+    // The store page's own leave button, while the musician can reach it
+    // (nothing covers it, as the shell's wait for a leave does).
+    juce::Button* storeLeaveButton() const
+    {
+        auto* page = main->getCurrentPage();
+        if (page == nullptr || ! page->getName().endsWith ("VendoryComponent"))
+            return nullptr;
+        for (auto* child : page->getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child);
+                button != nullptr && button->getName() == "Vendory Button" && button->isShowing())
+            {
+                const auto* at =
+                    main->getComponentAt (main->getLocalPoint (button, button->getLocalBounds().getCentre()));
+                return at == button || button->isParentOf (at) ? button : nullptr;
+            }
+        return nullptr;
+    }
+
     void leaveStore()
     {
-        auto& c = controller();
         note ("  the store page's button");
-        c.setVendoryRequested (false);
-        c.setVendoryMode (false);
+        storeLeaveButton()->triggerClick();
         if (! pumpUntil ([&] { return ! pageName().endsWith ("VendoryComponent"); }, 20000))
             breaks ("every wait ends within its bound", "the store page stayed");
     }
 
-    void pickCabinet()
+    // A computer cabinet, or a user impulse file of the impulse folder, sent
+    // as the Lumo's cabinet as its cabinet column sends it.
+    void pickCabinet (bool impulse)
     {
         auto& unit = units[(size_t) onLumoEditor()];
         auto& c = controller();
-        const auto name = "Cab" + unit.tag + " " + juce::String (++unit.cabinetPicks);
+        const auto name = (impulse ? "Imp" : "Cab") + unit.tag + " " + juce::String (++unit.cabinetPicks);
         note ("  " + unit.serial() + " plays " + name);
-        const auto qrl = rx310test::writeComputerCabinet (name, unit.cabinetPicks);
-        onlineThreads().cxrList.startListing();
-        pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000);
         CabinetEntry entry;
         entry.name = name;
-        entry.isMakerCabinet = true;
+        entry.isMakerCabinet = ! impulse;
         entry.location = LocationComputer;
-        entry.file = qrl;
         LumoUpload upload;
-        if (! c.buildLumoCabinetUpload (qrl, 0, 0, upload))
-            return breaks ("every wait ends within its bound", "no upload made of " + name);
+        if (impulse)
+        {
+            entry.file = c.userImpulsesFolder().getChildFile (name + ".wav");
+            entry.name = entry.file.getFileName();
+            c.userImpulsesFolder().createDirectory();
+            rx310test::writeAudioFile (entry.file, rx310test::decayingTone (3000, 0.01 * unit.cabinetPicks, 0.002),
+                                       48000.0, 16);
+            if (! c.buildLumoImpulseUpload (entry.file, name, upload))
+                return breaks ("every wait ends within its bound", "no upload made of " + name);
+        }
+        else
+        {
+            entry.file = rx310test::writeComputerCabinet (name, unit.cabinetPicks);
+            onlineThreads().cxrList.startListing();
+            pumpUntil ([] { return ! onlineThreads().cxrList.isThreadRunning(); }, 10000);
+            if (! c.buildLumoCabinetUpload (entry.file, 0, 0, upload))
+                return breaks ("every wait ends within its bound", "no upload made of " + name);
+        }
         c.setCurrentCabinet (entry);
-        MainTraitement::sendLumoParameter (lumoparam::SimuMode, 6);
+        MainTraitement::sendLumoParameter (lumoparam::SimuMode, impulse ? 5 : 6);
         if (c.sendLumoUpload (upload) <= 0)
             return note ("  (the upload did not start)");
         unit.cabinet = name;
-        if (! pumpUntil ([&] { return imageName (unit.device->currentCabinetImage()) == name; }, 20000))
+        unit.impulse = impulse;
+        if (! pumpUntil ([&] { return imageName (playedImage (unit)) == name; }, 20000))
             breaks ("every wait ends within its bound", name + " did not reach " + unit.serial());
+    }
+
+    static std::vector<uint8_t> playedImage (const Unit& unit)
+    {
+        return unit.impulse ? unit.device->currentImpulseImage() : unit.device->currentCabinetImage();
+    }
+
+    // What the harness names for a unit: its cabinets and impulses.
+    static bool meantFor (const juce::String& name, const Unit& unit)
+    {
+        return name.startsWith ("Cab" + unit.tag + " ") || name.startsWith ("Imp" + unit.tag + " ");
     }
 
     void turnKnob()
@@ -564,6 +620,9 @@ protected:
     {
         const int u = linkedRX();
         auto& unit = units[(size_t) u];
+        // Put back if a change of the folder took it away.
+        if (! gCabinetsFolder.getChildFile ("Blue 2x12.qrl").existsAsFile())
+            rx310test::writeComputerCabinet ("Blue 2x12");
         auto* page = showManager<MemoryManagerPage> (ManagersMemory,
                                                      [] (MemoryManagerPage& p)
                                                      {
@@ -620,6 +679,11 @@ protected:
     void stoppedBeforeItsWrite()
     {
         note ("  (the write stopped before it began)");
+        releaseTheWrite();
+    }
+
+    void releaseTheWrite()
+    {
         auto& unit = units[(size_t) write->unit];
         unit.device->holdTransferEnd (false);
         unit.device->setReportObserver ({});
@@ -673,15 +737,70 @@ protected:
             stoppedBeforeItsWrite();
     }
 
-    // The folders change while the write runs: the file rewritten, another added.
+    // The folders change while the write runs: the file being written
+    // rewritten or removed, another cabinet added, a user impulse file
+    // written or removed.
     void changeFiles()
     {
-        const int k = roll (2);
-        note (k == 0 ? "  Blue 2x12 rewritten" : "  another cabinet added");
-        if (k == 0)
+        const auto impulses = controller().userImpulsesFolder();
+        const auto impulse = impulses.getChildFile ("Room " + juce::String (roll (3)) + ".wav");
+        switch (roll (5))
+        {
+        case 0:
+            note ("  Blue 2x12 rewritten");
             rx310test::writeComputerCabinet ("Blue 2x12");
-        else
+            break;
+        case 1:
+            note ("  Blue 2x12 removed");
+            gCabinetsFolder.getChildFile ("Blue 2x12.qrl").deleteFile();
+            gCabinetsFolder.getChildFile ("Blue 2x12.kscab").deleteFile();
+            break;
+        case 2:
+            note ("  another cabinet added");
             rx310test::writeComputerCabinet ("Extra " + juce::String (roll (1000)), 3);
+            break;
+        case 3:
+            note ("  " + impulse.getFileName() + " written");
+            impulses.createDirectory();
+            rx310test::writeAudioFile (impulse, rx310test::decayingTone (2000, 0.02, 0.003), 48000.0, 24);
+            break;
+        default:
+            note ("  " + impulse.getFileName() + " removed");
+            impulse.deleteFile();
+            break;
+        }
+    }
+
+    // Chosen during a write: asked first; "anyway" sends the unit into its
+    // update mode, which the musician then ends by turning it off and on.
+    void updateFirmware()
+    {
+        auto& unit = units[(size_t) write->unit];
+        const int before = unit.device->updateModeRequests();
+        const int callsBefore = dialogs->calls.size();
+        const bool anywayBefore = write->anyway;
+        write->anyway = false;
+        main->menuItemSelected (UpdateMenuFirmware, MenuUpdate);
+        settle();
+        bool asked = false;
+        for (int k = callsBefore; k < dialogs->calls.size(); ++k)
+            asked = asked || dialogs->calls[k].startsWith ("question");
+        if (! asked)
+            return breaks ("no page or link change during a write without that answer",
+                           "Update firmware went on unasked");
+        if (! write->anyway)
+        {
+            write->anyway = anywayBefore;
+            if (unit.device->updateModeRequests() != before)
+                breaks ("no page or link change during a write without that answer",
+                        unit.serial() + " went into its update mode, kept");
+            return;
+        }
+        if (! pumpUntil ([&] { return unit.device->updateModeRequests() > before; }, 10000))
+            return breaks ("every wait ends within its bound", unit.serial() + " did not go into its update mode");
+        note ("  (the write was cut; " + unit.serial() + " turned off and on)");
+        releaseTheWrite();
+        unit.device->restart (DeviceModeNormal);
     }
 
     void endWrite()
@@ -718,18 +837,38 @@ protected:
     // and the link stay unless the musician answered "anyway".
     void asRoad (const std::function<void()>& road)
     {
-        if (! write.has_value())
+        if (! write.has_value() || write->cut)
             return road();
-        const auto serial = units[(size_t) write->unit].serial();
         const bool anywayBefore = write->anyway;
         write->anyway = false;
         road();
         settle();
-        if (write.has_value() && ! write->anyway && (write->page == nullptr || controller().serialNumber() != serial))
-            breaks ("no page or link change during a write without that answer",
-                    "now on " + pageName() + " of " + controller().serialNumber());
+        if (writeCut() && ! write->anyway)
+            return breaks ("no page or link change during a write without that answer",
+                           "now on " + pageName() + " of " + controller().serialNumber());
         if (write.has_value())
             write->anyway = write->anyway || anywayBefore;
+    }
+
+    // The write's page or link is gone: the program cut the write.
+    bool writeCut()
+    {
+        return write.has_value() && ! write->cut
+               && (write->page == nullptr || controller().serialNumber() != units[(size_t) write->unit].serial());
+    }
+
+    // A cut answered "anyway" (the road may go on after the event's own
+    // look): nothing of the write is owed any more, and no later road asks
+    // about it. Unanswered, it breaks the promise.
+    void judgeCut()
+    {
+        if (! writeCut())
+            return;
+        if (! write->anyway)
+            return breaks ("no page or link change during a write without that answer",
+                           "now on " + pageName() + " of " + controller().serialNumber());
+        note ("  (the write was cut)");
+        write->cut = true;
     }
 
     // ---- questions ------------------------------------------------------
@@ -738,6 +877,7 @@ protected:
     {
         const int a = roll (2) == 0 ? AnswerLeft : AnswerRight;
         note ("  asked \"" + q.title + "\": " + (a == AnswerRight ? q.rightButton : q.leftButton));
+        keptAnswers += a == AnswerLeft ? 1 : 0;
         if (a == AnswerRight && isWriteQuestion (q) && write.has_value())
         {
             write->anyway = true;
@@ -755,11 +895,14 @@ protected:
         return nullptr;
     }
 
-    // The questions the shell shows without blocking, answered either way.
-    void answerOpenQuestions()
+    // The questions the shell shows without blocking, answered either way;
+    // true when one was.
+    bool answerOpenQuestions()
     {
-        if (auto* q = modalNamed ("question"))
+        auto* q = modalNamed ("question");
+        if (q != nullptr)
             q->exitModalState (answerQuestion (dialogs->lastQuestion));
+        return q != nullptr;
     }
 
     // The managers' own questions "Yes", every other window read and closed
@@ -792,7 +935,9 @@ protected:
     // plugged-in unit, nothing under way but the slowed write.
     bool quiet()
     {
-        answerOpenQuestions();
+        // What the answer leads to comes in a later look.
+        if (answerOpenQuestions())
+            return false;
         auto& c = controller();
         bool anyPlugged = false;
         for (const auto& unit : units)
@@ -820,6 +965,9 @@ protected:
         if (! settle())
             return breaks ("every wait ends within its bound",
                            "not at rest: page " + pageName() + ", linked " + juce::String (linked()));
+        judgeCut();
+        if (broken.isNotEmpty())
+            return;
         checkUnits();
     }
 
@@ -855,7 +1003,7 @@ protected:
             }
             for (const auto& t : unit.device->transfers())
                 for (const auto& other : units)
-                    if (&other != &unit && imageName (t.image).startsWith ("Cab" + other.tag + " "))
+                    if (&other != &unit && meantFor (imageName (t.image), other))
                         return breaks ("nothing meant for one unit reaches another",
                                        unit.serial() + " got " + other.serial() + "'s cabinet " + imageName (t.image));
         }
@@ -883,7 +1031,7 @@ protected:
                                + juce::String (unit.device->parameter (knob)) + " in " + unit.serial());
         if (unit.lumo)
             for (const auto& other : units)
-                if (&other != &unit && controller().currentCabinet().name.startsWith ("Cab" + other.tag + " "))
+                if (&other != &unit && meantFor (controller().currentCabinet().name, other))
                     return breaks ("each page shows what its unit holds",
                                    unit.serial() + "'s page shows " + controller().currentCabinet().name);
     }
@@ -957,10 +1105,11 @@ protected:
                 return breaks ("after the close every unit has its own values",
                                unit.serial() + " channel A source " + juce::String (d.parameter (channelASource())));
             if (unit.lumo && unit.cabinet.isNotEmpty()
-                && (d.parameter (lumoparam::SimuMode) != 6 || imageName (d.currentCabinetImage()) != unit.cabinet))
+                && (d.parameter (lumoparam::SimuMode) != (unit.impulse ? 5 : 6)
+                    || imageName (playedImage (unit)) != unit.cabinet))
                 return breaks ("after the close every unit has its own cabinet",
                                unit.serial() + " plays source " + juce::String (d.parameter (lumoparam::SimuMode))
-                                   + ", " + imageName (d.currentCabinetImage()) + ", not " + unit.cabinet);
+                                   + ", " + imageName (playedImage (unit)) + ", not " + unit.cabinet);
             if (unit.lumo && unit.cabinet.isEmpty() && d.parameter (lumoparam::SimuMode) != 0)
                 return breaks ("after the close every unit has its own cabinet",
                                unit.serial() + " plays source " + juce::String (d.parameter (lumoparam::SimuMode)));
@@ -1022,6 +1171,7 @@ protected:
     std::vector<Unit> units;
     std::optional<Write> write;
     std::set<juce::String> wroteTo; // units a write of the harness went to
+    int keptAnswers = 0;            // questions answered with their left button ("keep", "no")
     SequenceDialogs* dialogs = nullptr;
     MainComponent* main = nullptr;
     std::unique_ptr<WhileModal> answerAlerts;

@@ -22,6 +22,8 @@
 #include "ui/lookandfeel/GuiScale.h"
 #include "ui/widgets/MicPositioner.h"
 
+#include <atomic>
+
 using namespace catalogue;
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
@@ -1124,8 +1126,16 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
     account::setEnvelopePublicKey ({});
     gEncryptedPassword = juce::String();
 
-    // Leaving the store: the device hears {25, 0}.
+    // Leaving the store: the device hears {25, 0}, handed to the link once
+    // (twice, it may go out in two passes).
     link.device().clearReceived();
+    std::atomic<int> leavesHanded { 0 };
+    linkthreads::currentSendThread()->setDepositObserver (
+        [&] (const std::vector<int>& deposit)
+        {
+            if (deposit.size() >= 2 && deposit[0] == MsgStoreMode && deposit[1] == 0)
+                ++leavesHanded;
+        });
     auto* leave = dynamic_cast<juce::Button*> (
         [&]() -> juce::Component*
         {
@@ -1145,6 +1155,8 @@ TEST_F (VendoryPageTest, VoteFromTheStarsAndLeaveTheStore)
             return false;
         },
         5000));
+    linkthreads::currentSendThread()->setDepositObserver (nullptr);
+    EXPECT_EQ (leavesHanded.load(), 1);
     EXPECT_FALSE (c.vendoryActive());
     EXPECT_FALSE (c.vendoryRequested());
     EXPECT_EQ (dialogs->covers, 1) << "the page is covered until the editor is back";

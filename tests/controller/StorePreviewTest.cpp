@@ -22,6 +22,8 @@
 #include "support/SimulatedDevice.h"
 #include "support/TestEnvironment.h"
 
+#include <algorithm>
+
 using rx310test::SimulatedDevice;
 using rx310test::SimulatedLink;
 
@@ -451,6 +453,71 @@ TEST_F (StorePreviewMode, AVisitsKeptValuesGoBackToItsOwnUnitOnly)
         EXPECT_TRUE (rx310test::pumpUntil ([&] { return playsOwnSound (*first); }, 5000)) << playsOwnSound (*first);
         EXPECT_FALSE (c.storeLeaveOwed());
         EXPECT_FALSE (second->inStoreMode());
+    }
+}
+
+// A leave the unit never heard (unplugged as its flag went out, the write
+// refused) is not paid by being handed to the link: it is owed again and
+// given once the unit is linked again, chosen again after another or not.
+TEST_F (StorePreviewMode, ALeaveTheUnitNeverHeardIsOwedAgain)
+{
+    auto& c = controller();
+    const KeptVisit rows[] = {
+        { "RX-310, linked again", false, true, NextLink::sameLinkedAgain },
+        { "RX-310, another chosen", false, true, NextLink::otherChosen },
+        { "Lumo, linked again", true, true, NextLink::sameLinkedAgain },
+        { "Lumo, another chosen", true, true, NextLink::otherChosen },
+    };
+    int run = 0;
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        const auto unit = [&] (int n)
+        {
+            const auto serial = juce::String (r.lumo ? "0C0004" : "E00004") + juce::String (run * 2 + n);
+            return r.lumo ? SimulatedDevice::lumo (serial) : SimulatedDevice::rx310 (serial);
+        };
+        ++run;
+        TwoUnits units (unit (0), unit (1));
+        auto& first = units.first;
+        auto& second = units.second;
+        giveOwnSound (*first);
+        giveOwnSound (*second);
+        ASSERT_TRUE (choose (c, *first));
+        if (r.lumo)
+            c.setArcadePreset (true);
+        else
+            c.setStoreSource (2);
+        c.setVendoryMode (true);
+        if (! r.lumo)
+            linkthreads::currentSendThread()->sendParameter (7, 4);
+        ASSERT_TRUE (waitFor (*first, r.lumo ? "p25=0" : "p7=4")) << trace (*first).joinIntoString (" ");
+
+        first->failWriteOf ([] (const USBReport& report)
+                            { return report[0] == ReportCommand && report[1] == MsgStoreMode && report[2] == 0; },
+                            true);
+        c.setVendoryMode (false);
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! first->refusedWrites().empty(); }, 5000));
+        ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.storeStepWaiting(); }, 5000));
+        first->setWriteFailure (false);
+        ASSERT_TRUE (first->inStoreMode());
+
+        if (r.next == NextLink::otherChosen)
+        {
+            ASSERT_TRUE (choose (c, *second));
+            c.settleStoreVisit();
+            const auto sent = traceToEnd (*second);
+            EXPECT_FALSE (sent.contains ("m25,0")) << sent.joinIntoString (" ");
+            ASSERT_TRUE (choose (c, *first));
+        }
+        else
+            ASSERT_TRUE (linkAnew (*first));
+        // The link watch's look once the link is up.
+        c.settleStoreVisit();
+        EXPECT_TRUE (rx310test::pumpUntil ([&] { return playsOwnSound (*first); }, 5000)) << playsOwnSound (*first);
+        EXPECT_FALSE (c.storeLeaveOwed());
+        const auto heard = traceToEnd (*first);
+        EXPECT_EQ (std::count (heard.begin(), heard.end(), juce::String ("m25,0")), 1) << heard.joinIntoString (" ");
     }
 }
 
