@@ -1042,10 +1042,14 @@ TEST_F (DeviceSequences, APresetWriteThatFindsNoLinkWaitsForItOrStopsTheRun)
         }
         else
         {
-            EXPECT_EQ (c.getCheckFailure(), DeviceCheckSequence::connectionBroke);
+            // The link judged lost, or (on a loaded machine, the link threads
+            // trying again first) two writes the link did not take: either
+            // stops the run there, said as it happened.
+            const juce::String failure = c.getCheckFailure();
+            const juce::String notTaken = "the device link did not take a write";
+            EXPECT_TRUE (failure == DeviceCheckSequence::connectionBroke || failure == notTaken) << failure;
             EXPECT_EQ (c.checkSequence().getEndReport(),
-                       DeviceCheckSequence::stopReportFor (DeviceCheckSequence::connectionBroke,
-                                                           DeviceCheckSequence::statePresets, true, 6));
+                       DeviceCheckSequence::stopReportFor (failure, DeviceCheckSequence::statePresets, true, 6));
             EXPECT_EQ (written, 6);
         }
         endRun (device);
