@@ -46,6 +46,50 @@ struct TwoUnits
     std::shared_ptr<SimulatedDevice> first, second;
 };
 
+// What a unit is left with after a store visit, and how the controller goes on.
+enum class NextLink
+{
+    sameLinkedAgain, // a new link to it, its data kept (a short gap)
+    sameChosenAgain, // the Device menu's choice of it: its data reset
+    otherChosen
+};
+
+struct KeptVisit
+{
+    const char* what;
+    bool lumo, leaving; // leaving: its leave's second step waits when the link goes
+    NextLink next;
+};
+
+// The sound each unit plays before the store: the RX-310's channel A on a
+// user impulse; the Lumo an arcade preset whose values the store changes.
+void giveOwnSound (SimulatedDevice& device)
+{
+    if (isRXFamily (device.config().type))
+        return device.setCurrentValue (7, 2);
+    for (const auto& [index, value] : { std::pair { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
+        device.setCurrentValue (index, value);
+}
+
+SimulatedDevice::Config unitOf (bool lumo, const juce::String& serial)
+{
+    return lumo ? SimulatedDevice::lumo (serial) : SimulatedDevice::rx310 (serial);
+}
+
+::testing::AssertionResult playsOwnSound (const SimulatedDevice& device)
+{
+    if (device.inStoreMode())
+        return ::testing::AssertionFailure() << device.config().serial << " is in the store";
+    const bool rx = isRXFamily (device.config().type);
+    for (const auto& [index, value] :
+         rx ? std::vector<std::pair<int, int>> { { 7, 2 } }
+            : std::vector<std::pair<int, int>> { { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
+        if (device.parameter (index) != value)
+            return ::testing::AssertionFailure()
+                   << device.config().serial << " p" << index << "=" << device.parameter (index);
+    return ::testing::AssertionSuccess();
+}
+
 class StorePreviewMode : public rx310test::ControllerFixture
 {
 protected:
@@ -116,6 +160,26 @@ protected:
         const auto& config = device.config();
         ControllerAccess::selectDevice (c, { config.type, config.serial, config.product, {}, 0 });
         return linkAnew (device);
+    }
+
+    // Both units on their own sound, the first chosen and heard entering the
+    // store (the RX-310's channel A on the store's source).
+    static ::testing::AssertionResult firstEntersTheStore (MainTraitement& c, TwoUnits& units, bool lumo)
+    {
+        giveOwnSound (*units.first);
+        giveOwnSound (*units.second);
+        if (auto linked = choose (c, *units.first); ! linked)
+            return linked;
+        if (lumo)
+            c.setArcadePreset (true);
+        else
+            c.setStoreSource (2);
+        c.setVendoryMode (true);
+        if (! lumo)
+            linkthreads::currentSendThread()->sendParameter (7, 4);
+        if (! waitFor (*units.first, lumo ? "p25=0" : "p7=4"))
+            return ::testing::AssertionFailure() << trace (*units.first).joinIntoString (" ");
+        return ::testing::AssertionSuccess();
     }
 
     // The device has everything sent before a later parameter (3 on either
@@ -333,48 +397,6 @@ TEST_F (StorePreviewMode, AWaitingSecondStepGoesToNoOtherLink)
     }
 }
 
-namespace
-{
-// What a unit is left with after a store visit, and how the controller goes on.
-enum class NextLink
-{
-    sameLinkedAgain, // a new link to it, its data kept (a short gap)
-    sameChosenAgain, // the Device menu's choice of it: its data reset
-    otherChosen
-};
-
-struct KeptVisit
-{
-    const char* what;
-    bool lumo, leaving; // leaving: its leave's second step waits when the link goes
-    NextLink next;
-};
-
-// The sound each unit plays before the store: the RX-310's channel A on a
-// user impulse; the Lumo an arcade preset whose values the store changes.
-void giveOwnSound (SimulatedDevice& device)
-{
-    if (isRXFamily (device.config().type))
-        return device.setCurrentValue (7, 2);
-    for (const auto& [index, value] : { std::pair { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
-        device.setCurrentValue (index, value);
-}
-
-::testing::AssertionResult playsOwnSound (const SimulatedDevice& device)
-{
-    if (device.inStoreMode())
-        return ::testing::AssertionFailure() << device.config().serial << " is in the store";
-    const bool rx = isRXFamily (device.config().type);
-    for (const auto& [index, value] :
-         rx ? std::vector<std::pair<int, int>> { { 7, 2 } }
-            : std::vector<std::pair<int, int>> { { 6, 0 }, { 7, 2 }, { 17, 1 }, { 25, 1 }, { 34, 1 } })
-        if (device.parameter (index) != value)
-            return ::testing::AssertionFailure()
-                   << device.config().serial << " p" << index << "=" << device.parameter (index);
-    return ::testing::AssertionSuccess();
-}
-} // namespace
-
 // What a store visit kept belongs to its unit: a new link to the same unit
 // (its data kept or reset) takes it out of the store once the link is back,
 // a leave cut short included; another unit chosen gets none of it, and the
@@ -395,26 +417,13 @@ TEST_F (StorePreviewMode, AVisitsKeptValuesGoBackToItsOwnUnitOnly)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        const auto unit = [&] (int n)
-        {
-            const auto serial = juce::String (r.lumo ? "0C0001" : "E00001") + juce::String (run * 2 + n);
-            return r.lumo ? SimulatedDevice::lumo (serial) : SimulatedDevice::rx310 (serial);
-        };
+        const auto serial = [&] (int n)
+        { return juce::String (r.lumo ? "0C0001" : "E00001") + juce::String (run * 2 + n); };
         ++run;
-        TwoUnits units (unit (0), unit (1));
+        TwoUnits units (unitOf (r.lumo, serial (0)), unitOf (r.lumo, serial (1)));
         auto& first = units.first;
         auto& second = units.second;
-        giveOwnSound (*first);
-        giveOwnSound (*second);
-        ASSERT_TRUE (choose (c, *first));
-        if (r.lumo)
-            c.setArcadePreset (true);
-        else
-            c.setStoreSource (2);
-        c.setVendoryMode (true);
-        if (! r.lumo)
-            linkthreads::currentSendThread()->sendParameter (7, 4);
-        ASSERT_TRUE (waitFor (*first, r.lumo ? "p25=0" : "p7=4")) << trace (*first).joinIntoString (" ");
+        ASSERT_TRUE (firstEntersTheStore (c, units, r.lumo));
         ASSERT_TRUE (first->inStoreMode());
 
         std::unique_ptr<HeldWrite> hold;
@@ -472,26 +481,13 @@ TEST_F (StorePreviewMode, ALeaveTheUnitNeverHeardIsOwedAgain)
     for (const auto& r : rows)
     {
         SCOPED_TRACE (r.what);
-        const auto unit = [&] (int n)
-        {
-            const auto serial = juce::String (r.lumo ? "0C0004" : "E00004") + juce::String (run * 2 + n);
-            return r.lumo ? SimulatedDevice::lumo (serial) : SimulatedDevice::rx310 (serial);
-        };
+        const auto serial = [&] (int n)
+        { return juce::String (r.lumo ? "0C0004" : "E00004") + juce::String (run * 2 + n); };
         ++run;
-        TwoUnits units (unit (0), unit (1));
+        TwoUnits units (unitOf (r.lumo, serial (0)), unitOf (r.lumo, serial (1)));
         auto& first = units.first;
         auto& second = units.second;
-        giveOwnSound (*first);
-        giveOwnSound (*second);
-        ASSERT_TRUE (choose (c, *first));
-        if (r.lumo)
-            c.setArcadePreset (true);
-        else
-            c.setStoreSource (2);
-        c.setVendoryMode (true);
-        if (! r.lumo)
-            linkthreads::currentSendThread()->sendParameter (7, 4);
-        ASSERT_TRUE (waitFor (*first, r.lumo ? "p25=0" : "p7=4")) << trace (*first).joinIntoString (" ");
+        ASSERT_TRUE (firstEntersTheStore (c, units, r.lumo));
 
         first->failWriteOf ([] (const USBReport& report)
                             { return report[0] == ReportCommand && report[1] == MsgStoreMode && report[2] == 0; },
