@@ -35,12 +35,13 @@ bool refreshDeviceList()
 
 void selectDevice (MainTraitement& controller, const ShellDevice& device)
 {
+    // First: no link opens the new selection before the rearm does.
+    controller.setDeviceLost (true);
     controller.resetDeviceData();
     controller.setSerialNumber (device.serial);
     controller.setDeviceType (device.type);
     controller.setDeviceName (device.name);
     controller.setDeviceInfoText (device.infoText);
-    controller.setDeviceLost (true);
 }
 
 juce::int64 readFirstReportTime()

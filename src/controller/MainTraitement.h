@@ -146,7 +146,9 @@ public:
     // The selected device and what it says of itself: the message thread
     // selects it, the receive thread fills in the rest (see DeviceIdentity).
     bool deviceLost() const { return mDeviceLost.load(); }
-    void setDeviceLost (bool lost) { mDeviceLost = lost; }
+    // Lost: the link is rearmed at the supervision's next look, and until
+    // then no thread opens a device.
+    void setDeviceLost (bool lost);
     juce::int64 connectTime() const { return mConnectTime.load(); }
     void setConnectTime (juce::int64 time) { mConnectTime = time; }
     int deviceMode() const { return mDeviceMode.load(); }

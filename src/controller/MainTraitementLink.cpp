@@ -251,7 +251,7 @@ void MainTraitement::refreshDeviceList()
     }
     keepLaunchSelection();
     resetDeviceData();
-    mDeviceLost = true;
+    setDeviceLost (true);
     selectListedDevice (true);
 }
 
@@ -271,7 +271,7 @@ void MainTraitement::watchLink()
         if (type != DeviceTypeNone && type != mFactoryPresetsType)
             loadFactoryPresetList (type);
         if (nowMs() - mConnectTime > silentDeviceMs && silenceRuleApplies (type))
-            mDeviceLost = true;
+            setDeviceLost (true);
         else
             settleStoreVisit();
         return;
@@ -281,13 +281,23 @@ void MainTraitement::watchLink()
     if (down > listQuietAfterLinkMs || down <= linkGapToleratedMs)
         return;
     mDeviceSeen = false;
+    setDeviceLost (true);
     if (mSerialNumber.get().isEmpty())
     {
         keepLaunchSelection();
         resetDeviceData();
         selectListedDevice (false);
     }
-    mDeviceLost = true;
+}
+
+// Every new link is the rearm's to make. Threads left free to open would link
+// a unit selected meanwhile at once, and the rearm's rebuild would then drop
+// that first link with what was queued on it (a knob turned in between).
+void MainTraitement::setDeviceLost (bool lost)
+{
+    if (lost)
+        linkthreads::enableLink (false);
+    mDeviceLost = lost;
 }
 
 void MainTraitement::rearmLink()

@@ -5,6 +5,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "devicelink/USBThreadR.h"
+#include "model/LumoParameters.h"
 #include "support/ControllerFixture.h"
 #include "support/DecoderTestSupport.h"
 #include "support/LinkTestSupport.h"
@@ -244,6 +245,28 @@ TEST_F (LinkSupervision, UnpluggedDeviceIsLinkedAgainWhenBackAndForgottenWhenNot
     device->unplug();
     EXPECT_TRUE (rx310test::pumpUntil ([&] { return controller().deviceType() == DeviceTypeNone; }, 20000));
     EXPECT_EQ (controller().numDevices(), 0);
+}
+
+// A unit that takes the place of one gone is linked once, by the link's
+// rearm: a value sent once it shows reaches it (a first link the rearm then
+// rebuilt dropped what was queued on it).
+TEST_F (LinkSupervision, AUnitTakingALostOnesPlaceIsLinkedOnceAndKeepsWhatIsSent)
+{
+    auto first = plug (SimulatedDevice::rx310 ("00011112"));
+    auto second = plug (SimulatedDevice::lumo ("00054322", DeviceTypeLumo));
+    auto& c = controller();
+    c.start();
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return everythingReceived (2); }, 20000));
+    ASSERT_EQ (c.serialNumber(), first->config().serial);
+
+    first->unplug();
+    ASSERT_TRUE (rx310test::pumpUntil (
+        [&] { return c.serialNumber() == second->config().serial && ! c.deviceLost() && everythingReceived (5); },
+        30000));
+    const int value = second->parameter (lumoparam::PwAmpVolume) == 21 ? 22 : 21;
+    MainTraitement::sendLumoParameter (lumoparam::PwAmpVolume, value);
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return second->parameter (lumoparam::PwAmpVolume) == value; }, 5000));
+    EXPECT_EQ (countLinkStarts (second->received()), 1);
 }
 
 TEST_F (LinkSupervision, SilentRXDeviceIsLostButASilentLumoIsNot)
