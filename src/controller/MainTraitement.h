@@ -643,7 +643,7 @@ public:
 
     // Longest wait for the old link threads to leave their link at a re-arm.
     static constexpr int linkReleaseTimeoutMs = 2000;
-    // Both link threads have the device open.
+    // Both link threads have the selected device open (no rearm waits).
     static bool isLinkUp();
     // At quit: the link threads end their link and stop (a bounded wait).
     static void stopLinkThreads();

@@ -51,6 +51,10 @@ USBList* MainTraitement::getUSBList()
 
 bool MainTraitement::isLinkUp()
 {
+    // Once another unit is selected or the link given up, what is still up
+    // until the rearm is not the selected unit's link: nothing goes over it.
+    if (auto* controller = getInstance(); controller != nullptr && controller->mDeviceLost)
+        return false;
     auto* sender = getUSBThread (false);
     if (sender == nullptr || ! sender->mConnected)
         return false;

@@ -144,6 +144,8 @@ protected:
     static ::testing::AssertionResult linkAnew (SimulatedDevice& device)
     {
         const int starts = rx310test::countLinkStarts (device.received());
+        // As the rearm does first: the link that comes up is the selected unit's.
+        MainTraitement::getInstance()->setDeviceLost (false);
         linkthreads::getReceiveThread (true);
         linkthreads::getSendThread (true);
         linkthreads::enableLink (true);
