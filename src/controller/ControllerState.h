@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <map>
 
 #include "base/Guarded.h"
@@ -210,6 +211,10 @@ struct StoreVisit
     // The leave's flag under way: the store flags written (for the process)
     // before it was handed over, and the link it was handed to.
     int flagsWrittenBefore = 0, flagLink = 0;
+    // The values the musician changed on the unit while its leave was due:
+    // the leave gives none of them back.
+    std::bitset<numSaved> ownChanges;
+    bool ownCabinet = false;
 
     bool owes() const { return values == Step::owed || flag == Step::owed || cabinet == Step::owed; }
     bool open() const

@@ -957,6 +957,8 @@ void MainTraitement::sendLumoParameter (int index, int value)
 {
     if (lumoparam::isPercentParameter (index))
         value = lumoPercentToDevice (value);
+    if (auto* controller = getInstance())
+        controller->noteOwnChange (index);
     if (auto sender = sParameterSender.load())
         sender (index, value);
 }

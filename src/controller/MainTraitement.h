@@ -574,6 +574,7 @@ public:
     bool buildLumoImpulseUpload (const juce::File& file, const juce::String& name, LumoUpload& upload);
     bool buildLumoCabinetUpload (const juce::File& package, int mic, int position, LumoUpload& upload);
     // The transfer's identity (USBThread::sendMemoryBlock), 0 when none started.
+    // The musician's choice: a store leave due no longer gives its cabinet back.
     int sendLumoUpload (const LumoUpload& upload);
 
     // Cabinet and image uploads
@@ -750,6 +751,12 @@ private:
     std::atomic<bool> mFirstCatalogueLoadRunning { false };
     void restoreStoreCabinet();
     void returnStoreSource();
+    // The musician's own change of a Lumo-family value while the unit's store
+    // leave is due: what it replaced is not given back by the leave (a preset
+    // chosen replaces the whole sound, a source or slot the cabinet).
+    void noteOwnChange (int index);
+    void noteOwnCabinet();
+    int uploadLumoSound (const LumoUpload& upload);
     // -1: not loaded; else the preview's transfer identity (0: none went out).
     int loadAndSendPreview (const juce::String& name);
     // What a store visit and the channels' previews keep belongs to the unit

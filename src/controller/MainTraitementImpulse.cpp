@@ -337,6 +337,14 @@ int MainTraitement::sendLumoUpload (const LumoUpload& upload)
 {
     if (upload.image.isEmpty())
         return 0;
+    noteOwnCabinet();
+    return uploadLumoSound (upload);
+}
+
+int MainTraitement::uploadLumoSound (const LumoUpload& upload)
+{
+    if (upload.image.isEmpty())
+        return 0;
     const int transfer = upload.cabinet
                              ? sendCurrentCabinetImage (upload.image, 0, upload.name)
                              : getUSBThread (false)->sendMemoryBlock (usb::BlockUserImpulse, upload.image,

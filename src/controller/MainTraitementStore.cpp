@@ -4,6 +4,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThread.h"
 #include "model/HeldNames.h"
+#include "model/LumoParameters.h"
 #include "model/RXParameters.h"
 #include "model/USBProtocol.h"
 #include "online/account/FilterThread.h"
@@ -167,15 +168,26 @@ void MainTraitement::setVendoryMode (bool on)
 
     if (on)
     {
+        // Entered again before the last leave gave the values back, the unit
+        // still plays the store's sound: the visit keeps what it saved, with
+        // what the musician has set since.
+        const bool notGivenBack = visit.values == Step::owed;
         for (int i = 0; i < savedParameters; ++i)
-            visit.savedParameters[(size_t) i] = (float) mirror (i);
+            if (! notGivenBack || visit.ownChanges[(size_t) i])
+                visit.savedParameters[(size_t) i] = (float) mirror (i);
         // What the unit plays now is what the leave gives back.
-        visit.cabinetSaved = true;
-        visit.savedCabinet = mKept.currentCabinet;
+        if (! (notGivenBack && visit.cabinet == Step::owed && visit.cabinetSaved))
+        {
+            visit.cabinetSaved = true;
+            visit.savedCabinet = mKept.currentCabinet;
+        }
+        if (! notGivenBack)
+            visit.savedArcadePreset = mArcadePreset;
         visit.values = visit.flag = visit.cabinet = Step::owed;
+        visit.ownChanges.reset();
+        visit.ownCabinet = false;
         if (auto* out = linkthreads::currentSendThread())
             out->queueMessage ({ MsgEnterStoreMode });
-        visit.savedArcadePreset = mArcadePreset;
         if (visit.savedArcadePreset)
             sendParameter (lumoArcadeMode, 0);
     }
@@ -219,9 +231,10 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
         }
         else
         {
-            // Never-saved values (-1) are not sent.
+            // Never-saved values (-1) are not sent, nor those the musician
+            // has set since.
             for (int i = 0; i < savedParameters; ++i)
-                if (visit.savedParameters[(size_t) i] >= 0.0f)
+                if (visit.savedParameters[(size_t) i] >= 0.0f && ! visit.ownChanges[(size_t) i])
                     sendParameter (i, (int) visit.savedParameters[(size_t) i]);
         }
         sendVendoryModeFlag (on);
@@ -231,7 +244,40 @@ void MainTraitement::finishVendoryMode (StoreStep step, int looks)
     // Paid with the flag once it is written.
     visit.values = visit.flag;
     // Not in the group: it may wait for the link's last transfer.
-    restoreStoreCabinet();
+    if (! visit.ownCabinet)
+        restoreStoreCabinet();
+    forgetPaidVisit();
+}
+
+void MainTraitement::noteOwnChange (int index)
+{
+    auto& visit = mKept.visit;
+    // In the store its own values are the store's, not the musician's.
+    if (mVendoryActive || ! visit.open())
+        return;
+    const bool wholeSound = index == lumoparam::SetupPreset;
+    if (wholeSound)
+        visit.ownChanges.set();
+    else if (juce::isPositiveAndBelow (index, savedParameters))
+        visit.ownChanges.set ((size_t) index);
+    const bool cabinet = index == lumoSimuMode || index == lumoparam::Cabinet
+                         || (index >= lumoparam::Wave0 && index <= lumoparam::Wave3);
+    if (wholeSound || cabinet)
+        noteOwnCabinet();
+}
+
+void MainTraitement::noteOwnCabinet()
+{
+    auto& visit = mKept.visit;
+    if (mVendoryActive || ! visit.open())
+        return;
+    // What the unit plays now is the musician's: nothing to give back, and
+    // the leave's upload still running is not waited for nor retried.
+    visit.ownCabinet = true;
+    visit.cabinet = Step::none;
+    visit.cabinetSaved = false;
+    visit.cabinetTransfer = 0;
+    visit.cabinetRetry = false;
     forgetPaidVisit();
 }
 
@@ -424,7 +470,7 @@ void MainTraitement::restoreStoreCabinet()
                                       upload)
             : buildLumoImpulseUpload (cabinet.file, heldnames::playedName (cabinet.file.getFileNameWithoutExtension()),
                                       upload);
-    startCabinetUpload (built ? sendLumoUpload (upload) : 0);
+    startCabinetUpload (built ? uploadLumoSound (upload) : 0);
 }
 
 void MainTraitement::startCabinetUpload (int transfer)

@@ -612,6 +612,109 @@ TEST_F (StorePreviewMode, LeavingTheStorePlaysTheImpulseFileUnderItsUploadName)
     folder.deleteRecursively();
 }
 
+// What the musician sets on the unit once the store page has gone, before the
+// leave's values went out, stays: the leave gives back only what the store
+// changed and the musician has not set since (a preset chosen: none of it,
+// a cabinet chosen: not the cabinet), and still takes the unit out. The store
+// entered again meanwhile keeps the sound saved first.
+TEST_F (StorePreviewMode, WhatTheMusicianSetsBeforeTheLeaveGoesOutStays)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::lumo());
+    ASSERT_NO_FATAL_FAILURE (startLumo (link));
+    auto& device = link.device();
+    const auto folder = rx310test::makeUniqueTemporaryFolder ("store-own");
+    const auto impulse = [&] (const char* name)
+    {
+        const auto wav = folder.getChildFile (juce::String (name) + ".wav");
+        EXPECT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
+        return wav;
+    };
+    const auto kept = impulse ("Kept Room"), chosen = impulse ("Chosen Room");
+    const auto imageName = [&] { return juce::String ((const char*) device.currentImpulseImage().data() + 2); };
+
+    struct Row
+    {
+        const char* what;
+        std::function<void()> set;
+        std::vector<const char*> given, notGiven;
+        juce::String plays; // the impulse the unit ends on
+    };
+    const Row rows[] = {
+        { "a knob",
+          [] { MainTraitement::sendLumoParameter (lumoparam::PwAmpVolume, 21); },
+          { "p6=0", "p17=1", "p25=1" },
+          { "p2=10" },
+          "Kept Room" },
+        { "a preset",
+          [] { MainTraitement::sendLumoParameter (lumoparam::SetupPreset, 5); },
+          {},
+          { "p6=0", "p7=5", "p17=1", "p25=1" },
+          "" },
+        { "a cabinet",
+          [&]
+          {
+              LumoUpload upload;
+              ASSERT_TRUE (c.buildLumoImpulseUpload (chosen, "Chosen Room", upload));
+              MainTraitement::sendLumoParameter (lumoparam::SimuMode, 5);
+              ASSERT_GT (c.sendLumoUpload (upload), 0);
+          },
+          { "p6=0", "p17=1", "p25=1" },
+          {},
+          "Chosen Room" },
+        // Entered again at once: the unit still plays the store's sound.
+        { "the store again",
+          [&]
+          {
+              c.setVendoryMode (true);
+              c.setVendoryMode (false);
+          },
+          { "p6=0", "p7=5", "p17=1", "p25=1" },
+          {},
+          "Kept Room" },
+    };
+    for (const auto& r : rows)
+    {
+        SCOPED_TRACE (r.what);
+        // The unit's own sound: a user impulse from the computer.
+        for (const auto& [index, value] : { std::pair { 2, 10 }, { 6, 0 }, { 7, 5 }, { 17, 1 }, { 25, 1 }, { 34, 0 } })
+            linkthreads::currentSendThread()->resendParameter (index, value);
+        c.setArcadePreset (false);
+        c.editCurrentCabinet (
+            [&] (auto& edited)
+            {
+                edited.file = kept;
+                edited.name = kept.getFileName();
+                edited.isMakerCabinet = false;
+                edited.location = LocationComputer;
+            });
+        c.setVendoryMode (true);
+        ASSERT_TRUE (waitFor (device, "p25=0"));
+        device.clearReceived();
+        const auto transfersBefore = device.transfers().size();
+
+        // Set before the leave's values go out (they wait for the message loop).
+        c.setVendoryMode (false);
+        r.set();
+        ASSERT_TRUE (waitFor (device, "m25,0"));
+        ASSERT_TRUE (rx310test::pumpUntil (
+            [&] { return ! c.storeLeaveUnderWay() && ! MainTraitement::isTransferBusy(); }, 10000));
+        const auto sent = traceToEnd (device);
+        for (const char* step : r.given)
+            EXPECT_TRUE (sent.contains (step)) << step << ": " << sent.joinIntoString (" ");
+        for (const char* step : r.notGiven)
+            EXPECT_FALSE (sent.contains (step)) << step << ": " << sent.joinIntoString (" ");
+        EXPECT_FALSE (device.inStoreMode());
+        if (r.plays.isNotEmpty())
+        {
+            EXPECT_EQ (imageName(), r.plays);
+            EXPECT_EQ (device.transfers().size(), transfersBefore + 1);
+        }
+        EXPECT_FALSE (c.storeLeaveOwed());
+    }
+    folder.deleteRecursively();
+}
+
 namespace
 {
 struct UpdateRunCounter : DownloadUpdateThread::Listener
