@@ -316,6 +316,13 @@ void MainComponent::showView (int view)
         return;
     }
     auto* controller = MainTraitement::getInstance();
+    // Every page that takes the store page's place (a manager, the editor)
+    // leaves the store first, as the page's own button does: the tick shows
+    // the store page for as long as the store mode lasts. The idle page only
+    // waits for a link.
+    if (controller != nullptr && mCurrentView == ViewStore && view != ViewStore && view != ViewIdle
+        && controller->vendoryActive())
+        controller->leaveStore();
     const int deviceType = controller != nullptr ? controller->deviceType() : DeviceTypeNone;
     // A device that identified itself as the other family while the page was
     // still built for the type it was listed with (a switch the tick saw only

@@ -326,20 +326,24 @@ TEST_F (StoreAcrossDevices, TheSameUnitLinkedAgainLeavesTheStoreOnceBack)
     }
 }
 
-// A close or a log-out on the store page leaves the store first; the other
-// unit hears nothing of it.
+// A close, a log-out or another page chosen on the store page leaves the
+// store first; the other unit hears nothing of it.
 TEST_F (StoreAcrossDevices, ACloseOrALogOutOnTheStorePageLeavesTheStoreFirst)
 {
     struct Row
     {
         const char* what;
         bool lumo, logOut;
+        int page = 0; // a Managers menu item
     };
     const Row rows[] = {
         { "RX-310, the window manager's close", false, false },
         { "Lumo, the window manager's close", true, false },
         { "RX-310, User > Log Out", false, true },
         { "Lumo, User > Log Out", true, true },
+        { "RX-310, Managers > Edit window", false, false, ManagersEditWindow },
+        { "Lumo, Managers > Edit window", true, false, ManagersEditWindow },
+        { "Lumo, Managers > Memory manager", true, false, ManagersMemory },
     };
     for (const auto& row : rows)
     {
@@ -349,7 +353,22 @@ TEST_F (StoreAcrossDevices, ACloseOrALogOutOnTheStorePageLeavesTheStoreFirst)
         dialogs->answer = AnswerRight;
         ASSERT_NO_FATAL_FAILURE (startOnTheEditor (row.lumo, 2, std::move (dialogs)));
         ASSERT_NO_FATAL_FAILURE (enterTheStore (row.lumo));
-        if (row.logOut)
+        if (row.page != 0)
+        {
+            // The page chosen shows, not the store's again, and the unit is on its own sound.
+            const juce::String chosen = row.page == ManagersMemory ? "LumoImpulseManager" : editorOf (row.lumo);
+            main->menuItemSelected (row.page, MenuManagers);
+            EXPECT_TRUE (pumpUntil (
+                [&]
+                {
+                    return playsOwnSound (*first) && ! controller().vendoryActive() && main->getCurrentPage() != nullptr
+                           && main->getCurrentPage()->getName() == chosen;
+                },
+                20000))
+                << playsOwnSound (*first) << " page "
+                << (main->getCurrentPage() != nullptr ? main->getCurrentPage()->getName() : juce::String ("none"));
+        }
+        else if (row.logOut)
         {
             main->menuItemSelected (UserLogOut, MenuUser);
             expectBackOnItsOwnSound (*first, row.lumo);
