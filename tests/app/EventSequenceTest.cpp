@@ -950,6 +950,9 @@ protected:
             return false;
         if (write.has_value())
             return true;
+        // A covered page takes nothing (a device change waiting for a leave).
+        if (auto* cover = main->getCover(); cover != nullptr && cover->isVisible())
+            return false;
         return ! MainTraitement::isTransferBusy() && ! c.storeLeaveUnderWay()
                && (! units[(size_t) linked()].lumo || c.presetNamesComplete())
                && dynamic_cast<IdleComponent*> (main->getCurrentPage()) == nullptr;
