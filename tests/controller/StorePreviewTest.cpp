@@ -197,6 +197,19 @@ protected:
         return out;
     }
 
+    // The unit's cabinet: a user impulse file on the computer.
+    static void playsFromTheComputer (MainTraitement& c, const juce::File& impulse)
+    {
+        c.editCurrentCabinet (
+            [&] (auto& edited)
+            {
+                edited.file = impulse;
+                edited.name = impulse.getFileName();
+                edited.isMakerCabinet = false;
+                edited.location = LocationComputer;
+            });
+    }
+
     // A sound whose store values all differ from the store mode's, playing an arcade preset.
     static void arcadeSound (MainTraitement& c)
     {
@@ -592,14 +605,7 @@ TEST_F (StorePreviewMode, LeavingTheStorePlaysTheImpulseFileUnderItsUploadName)
         SCOPED_TRACE (fileName);
         const auto wav = folder.getChildFile (fileName);
         ASSERT_TRUE (rx310test::writeAudioFile (wav, rx310test::decayingTone (3000, 0.03, 0.002), 48000.0, 16));
-        c.editCurrentCabinet (
-            [&] (auto& edited)
-            {
-                edited.file = wav;
-                edited.name = wav.getFileName();
-                edited.isMakerCabinet = false;
-                edited.location = LocationComputer;
-            });
+        playsFromTheComputer (c, wav);
         c.setVendoryActive (true);
         const auto transfersBefore = link.device().transfers().size();
         const auto imageBefore = link.device().currentImpulseImage();
@@ -680,14 +686,7 @@ TEST_F (StorePreviewMode, WhatTheMusicianSetsBeforeTheLeaveGoesOutStays)
         for (const auto& [index, value] : { std::pair { 2, 10 }, { 6, 0 }, { 7, 5 }, { 17, 1 }, { 25, 1 }, { 34, 0 } })
             linkthreads::currentSendThread()->resendParameter (index, value);
         c.setArcadePreset (false);
-        c.editCurrentCabinet (
-            [&] (auto& edited)
-            {
-                edited.file = kept;
-                edited.name = kept.getFileName();
-                edited.isMakerCabinet = false;
-                edited.location = LocationComputer;
-            });
+        playsFromTheComputer (c, kept);
         c.setVendoryMode (true);
         ASSERT_TRUE (waitFor (device, "p25=0"));
         device.clearReceived();
