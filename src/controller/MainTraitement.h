@@ -389,7 +389,8 @@ public:
     // cannot be read is not owed any more (one that failed on its way is
     // given again at the unit's next link).
     void storeCabinetFailureSaid();
-    // A leave is under way: its second step waits, or its cabinet is on its way.
+    // A leave is under way: its second step waits, its flag is not written
+    // yet, or its cabinet is on its way.
     bool storeLeaveUnderWay();
     // The units seen in this run whose store visit still owes them their
     // leave (the selected one only once its store page has gone), by serial.

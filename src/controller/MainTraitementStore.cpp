@@ -568,7 +568,11 @@ void MainTraitement::storeCabinetFailureSaid()
 
 bool MainTraitement::storeLeaveUnderWay()
 {
-    return mVendoryModeDelay.isWaiting() || storeCabinetReturn() == CabinetReturn::underWay;
+    // The flag handed to the link counts until the link has written it: a
+    // close that ends the link first leaves the unit in the store.
+    judgeHandedLeave (false);
+    return mVendoryModeDelay.isWaiting() || mKept.visit.flag == Step::underWay
+           || storeCabinetReturn() == CabinetReturn::underWay;
 }
 
 bool MainTraitement::loadPreviewCabinet (const juce::String& name)

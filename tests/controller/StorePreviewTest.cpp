@@ -276,6 +276,32 @@ TEST_F (StorePreviewMode, ALateSendThreadStillSwitchesTheArcadeSoundFirst)
         << trace (link.device()).joinIntoString (" ");
 }
 
+// A leave whose flag is handed to a send thread still held in a write is under
+// way until the flag is written: a close waits for it rather than ending the
+// link with the flag still queued.
+TEST_F (StorePreviewMode, ALeaveIsUnderWayUntilItsFlagIsWritten)
+{
+    auto& c = controller();
+    SimulatedLink link (SimulatedDevice::lumo());
+    ASSERT_NO_FATAL_FAILURE (startLumo (link));
+    arcadeSound (c);
+    c.setVendoryMode (true);
+    ASSERT_TRUE (waitFor (link.device(), "m25,1"));
+    HeldWrite hold (link.device(),
+                    [] (const USBReport& r) { return r[0] == ReportParameter && r[1] == 3 && r[2] == 51; });
+    linkthreads::currentSendThread()->sendParameter (3, 51);
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return hold.held(); }, 5000));
+
+    c.setVendoryMode (false);
+    // The second step stops waiting for the held thread and hands the flag over.
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return ! c.storeStepWaiting(); }, 10000));
+    EXPECT_TRUE (c.storeLeaveUnderWay());
+    EXPECT_TRUE (link.device().inStoreMode());
+    hold.letGo();
+    EXPECT_TRUE (rx310test::pumpUntil ([&] { return ! c.storeLeaveUnderWay(); }, 5000));
+    EXPECT_FALSE (link.device().inStoreMode());
+}
+
 TEST_F (StorePreviewMode, RXFamilyAndNothingSavedSendOnlyTheFlag)
 {
     auto& c = controller();
