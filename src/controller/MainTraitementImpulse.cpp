@@ -335,9 +335,8 @@ bool MainTraitement::buildLumoImpulseUpload (const juce::File& file, const juce:
 
 int MainTraitement::sendLumoUpload (const LumoUpload& upload)
 {
-    if (upload.image.isEmpty())
-        return 0;
-    noteOwnCabinet();
+    if (! upload.image.isEmpty())
+        noteOwnCabinet();
     return uploadLumoSound (upload);
 }
 

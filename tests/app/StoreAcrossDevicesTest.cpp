@@ -186,14 +186,16 @@ protected:
     }
 
     // The unit's editor shows again, the unit playing its own sound.
-    void expectBackOnItsOwnSound (const SimulatedDevice& device, bool lumo)
+    // On its own sound, showing its editor (or the page named).
+    void expectBackOnItsOwnSound (const SimulatedDevice& device, bool lumo, const juce::String& page = {})
     {
         auto& c = controller();
+        const auto shown = page.isNotEmpty() ? page : editorOf (lumo);
         EXPECT_TRUE (pumpUntil (
             [&]
             {
                 return c.serialNumber() == device.config().serial && playsOwnSound (device)
-                       && main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == editorOf (lumo);
+                       && main->getCurrentPage() != nullptr && main->getCurrentPage()->getName() == shown;
             },
             20000))
             << playsOwnSound (device) << " page "
@@ -356,17 +358,9 @@ TEST_F (StoreAcrossDevices, ACloseOrALogOutOnTheStorePageLeavesTheStoreFirst)
         if (row.page != 0)
         {
             // The page chosen shows, not the store's again, and the unit is on its own sound.
-            const juce::String chosen = row.page == ManagersMemory ? "LumoImpulseManager" : editorOf (row.lumo);
             main->menuItemSelected (row.page, MenuManagers);
-            EXPECT_TRUE (pumpUntil (
-                [&]
-                {
-                    return playsOwnSound (*first) && ! controller().vendoryActive() && main->getCurrentPage() != nullptr
-                           && main->getCurrentPage()->getName() == chosen;
-                },
-                20000))
-                << playsOwnSound (*first) << " page "
-                << (main->getCurrentPage() != nullptr ? main->getCurrentPage()->getName() : juce::String ("none"));
+            expectBackOnItsOwnSound (*first, row.lumo, row.page == ManagersMemory ? "LumoImpulseManager" : "");
+            EXPECT_FALSE (controller().vendoryActive());
         }
         else if (row.logOut)
         {
