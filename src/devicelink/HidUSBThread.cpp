@@ -5,6 +5,7 @@
 #include "devicelink/LinkThreads.h"
 #include "devicelink/USBThreadR.h"
 #include "model/DeviceTypes.h"
+#include "model/RXParameters.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,12 @@ bool receiveSideConnected()
 {
     auto* receiver = linkthreads::getReceiveThread (false);
     return receiver != nullptr && receiver->mConnected.load();
+}
+
+// RX-family messages the device answers with a dump of its current sound.
+bool asksForSoundDump (const uint8_t* m)
+{
+    return m[0] == MsgRefreshStateSecond || (m[0] == MsgSelectPreset && m[1] < usb::presetSlots);
 }
 } // namespace
 
@@ -229,7 +236,7 @@ bool HidUSBThread::sendReport()
 void HidUSBThread::sendPendingLumoFamily()
 {
     mReport.fill (0);
-    sendMessagesAndParameters();
+    sendMessagesAndParameters (false);
     // From here a failure ends the pass.
     sendNameStep() && sendPresetValuesStep (false) && sendSerialStep() && sendCommandStep() && transferStep();
 }
@@ -237,11 +244,11 @@ void HidUSBThread::sendPendingLumoFamily()
 void HidUSBThread::sendPendingRXFamily()
 {
     mReport.fill (0);
-    sendMessagesAndParameters();
+    sendMessagesAndParameters (true);
     sendPresetValuesStep (true) && sendNameStep() && sendSerialStep() && sendCommandStep() && transferStep();
 }
 
-void HidUSBThread::sendMessagesAndParameters()
+void HidUSBThread::sendMessagesAndParameters (bool rxFamily)
 {
     takeForPass (mTaken);
     for (int i = 0; i < mTaken.messageCount; ++i)
@@ -249,6 +256,9 @@ void HidUSBThread::sendMessagesAndParameters()
         const auto& m = mTaken.messages[(size_t) i];
         mReport[0] = ReportCommand;
         std::copy (m.bytes.begin(), m.bytes.begin() + m.length, mReport.begin() + 1);
+        // Marked before the write: the answer may be read before the write returns.
+        if (rxFamily && asksForSoundDump (m.bytes.data()))
+            soundAnswerOrder().dumpRequested();
         if (! sendReport())
             break;
         noteMessageWritten (m.bytes[0]);
@@ -261,10 +271,13 @@ void HidUSBThread::sendMessagesAndParameters()
         mReport[0] = usb::parameterReportCode (index);
         mReport[1] = (uint8_t) index;
         mReport[2] = (uint8_t) value;
+        const bool sound = index < usb::firstCommandParameter;
+        if (sound)
+            soundAnswerOrder().valueWritten (index);
         if (! sendReport())
             return;
         // The mirror holds what the device now has (the byte read as signed).
-        if (index < usb::firstCommandParameter)
+        if (sound)
             if (auto* events = linkthreads::events())
                 events->deviceValueChanged (LinkEvents::Table::currentSound, index, (int) (int8_t) (uint8_t) value);
     }
@@ -306,6 +319,10 @@ bool HidUSBThread::sendPresetValuesStep (bool dualChannel)
     mReport[2] = firstOfTwo ? 0 : 1;
     for (int i = 1; i <= n; ++i)
         mReport[(size_t) i + 2] = (uint8_t) values[(size_t) i];
+    // The working preset is what the device plays.
+    if (values[0] == usb::rxCurrentSoundCode)
+        for (int i = 0; i < n; ++i)
+            soundAnswerOrder().valueWritten (rx::entryOf (i, firstOfTwo ? 0 : 1));
     if (! sendReport())
         return false;
     notePresetValuesWritten();

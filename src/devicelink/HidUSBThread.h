@@ -45,7 +45,8 @@ private:
     void sendPendingLumoFamily();
     void sendPendingRXFamily();
     // Messages, then parameter values in index order.
-    void sendMessagesAndParameters();
+    // rxFamily: the device dumps its current sound on some of them (see SoundAnswerOrder).
+    void sendMessagesAndParameters (bool rxFamily);
     bool sendNameStep();
     bool sendPresetValuesStep (bool dualChannel);
     bool sendSerialStep();

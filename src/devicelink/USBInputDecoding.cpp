@@ -500,6 +500,10 @@ void USBThreadR::storePresetValues (int slot, const int* values, int channel)
     if (events == nullptr)
         return;
     const bool rx = isRXFamily (events->deviceType());
+    const bool currentSound = slot == usb::rxCurrentSoundCode;
+    // A value written after the dump's request stays: the device took it after the dump.
+    auto* sender = rx && currentSound ? linkthreads::currentSendThread() : nullptr;
+    const auto mark = sender != nullptr ? sender->soundAnswerOrder().dumpArrives (channel == 1) : 0;
     const int n = juce::jlimit (0, usb::presetSlots, mNumParameters.load());
     for (int i = 0; i < n; ++i)
     {
@@ -508,8 +512,9 @@ void USBThreadR::storePresetValues (int slot, const int* values, int channel)
             entry = rx::entryOf (i, channel);
         else
             entry = channel * 41 + (i >= 10 && i <= 48 ? remap[i - 10] : 0);
-        events->deviceValueChanged (slot == usb::rxCurrentSoundCode ? LinkEvents::Table::currentSound
-                                                                    : LinkEvents::Table::storedPresets,
+        if (sender != nullptr && sender->soundAnswerOrder().writtenAfter (entry, mark))
+            continue;
+        events->deviceValueChanged (currentSound ? LinkEvents::Table::currentSound : LinkEvents::Table::storedPresets,
                                     entry, values[i]);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include "devicelink/SoundAnswerOrder.h"
 #include "devicelink/TransferState.h"
 #include "model/USBProtocol.h"
 
@@ -111,6 +112,9 @@ public:
     TransferState& transfer() { return mTransfer; }
     const TransferState& transfer() const { return mTransfer; }
 
+    // Which of the device's current-sound dumps a value written since outlives.
+    SoundAnswerOrder& soundAnswerOrder() { return mSoundOrder; }
+
     // The block being transferred; the transfer step keeps its own reference
     // while it reads, so a replaced block is never freed under it.
     std::shared_ptr<const std::vector<uint8_t>> getBlock() const { return mTransfer.block(); }
@@ -211,6 +215,7 @@ private:
                      const juce::String& name, const std::vector<uint8_t>& lead = {});
 
     TransferState mTransfer;
+    SoundAnswerOrder mSoundOrder;
     // Signalled when the send pass takes messages out of their slots.
     mutable std::condition_variable mMessagesTaken;
     // Signalled when the last open deposit group closes.

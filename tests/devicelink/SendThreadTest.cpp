@@ -74,6 +74,45 @@ TEST_F (SendThread, ParameterReachesTheDeviceWhileLinked)
     EXPECT_EQ (link.device().parameter (3), 17);
 }
 
+// The device reads in order: a dump of its sound answers what was written
+// before the request, so a value written after it in the same pass is what
+// the device ends with. A dump nobody asked for (a preset chosen on the
+// device) takes every value.
+TEST_F (SendThread, AValueWrittenAfterASoundRequestOutlivesTheDumpThatAnswersIt)
+{
+    SimulatedLink link (SimulatedDevice::rx310());
+    auto& device = link.device();
+    link.start();
+    ASSERT_TRUE (link.waitLinked());
+    const auto mirror = [] (int entry) { return MainTraitement::getParameterMirrorAt (entry).value; };
+    // The identification's own dump first.
+    ASSERT_TRUE (
+        waitFor ([&] { return mirror (11) == device.parameter (11) && mirror (51) == device.parameter (51); }));
+
+    // Set on the device unseen: the dump shows them when it arrives.
+    device.setCurrentValue (11, 33);
+    device.setCurrentValue (51, 34);
+    device.setReplyDelay (100);
+    auto* sender = linkthreads::getSendThread();
+    {
+        USBThread::DepositGroup together (sender);
+        sender->queueMessage ({ MsgRefreshStateSecond });
+        sender->sendParameter (5, 40);
+        sender->sendParameter (44, 41);
+    }
+    ASSERT_TRUE (waitFor ([&] { return mirror (11) == 33 && mirror (51) == 34; }));
+    EXPECT_EQ (device.parameter (5), 40);
+    EXPECT_EQ (device.parameter (44), 41);
+    EXPECT_EQ (mirror (5), 40);
+    EXPECT_EQ (mirror (44), 41);
+
+    device.setReplyDelay (0);
+    device.setPresetValues (7, 0, std::vector<int> (39, 12));
+    device.setPresetValues (7, 1, std::vector<int> (39, 13));
+    device.choosePreset (7);
+    EXPECT_TRUE (waitFor ([&] { return mirror (5) == 12 && mirror (44) == 13; }));
+}
+
 TEST_F (SendThread, QuietLinkWakesForADeposit)
 {
     SimulatedLink link (SimulatedDevice::lumo(), SimulatedLink::ReceiveSide::standIn);

@@ -661,15 +661,17 @@ TEST_P (RXPageKeys, RightShowsChannelBAndACopyPastesThere)
     ASSERT_TRUE (rx310test::pumpUntil ([] { return rx310test::openMenuWindow() == nullptr; }, 5000));
     // A preset chosen comes back as the device's new sound: the page holds it.
     constexpr int both = 2 * rxparam::kChannelParameters;
-    ASSERT_TRUE (rx310test::pumpUntil (
-        [&]
-        {
-            for (int n = 0; n < both; ++n)
-                if (MainTraitement::getParameterMirrorAt (n).value != run.device->parameter (n))
-                    return false;
-            return true;
-        },
-        5000));
+    const auto differing = [&]
+    {
+        juce::String text;
+        for (int n = 0; n < both; ++n)
+            if (MainTraitement::getParameterMirrorAt (n).value != run.device->parameter (n))
+                text << " " << n << ": " << MainTraitement::getParameterMirrorAt (n).value << " against "
+                     << run.device->parameter (n);
+        return text;
+    };
+    ASSERT_TRUE (rx310test::pumpUntil ([&] { return differing().isEmpty(); }, 5000))
+        << "the page and the device differ at" << differing();
     markEnd (*run.device);
     std::vector<int> a;
     for (int n = 0; n < rxparam::kChannelParameters; ++n)
