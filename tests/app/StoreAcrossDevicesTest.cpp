@@ -164,8 +164,8 @@ protected:
                 30000))
             return ::testing::AssertionFailure() << "no notice";
         juce::String said;
-        if (auto* window = dynamic_cast<KestruneMessageWindow*> (notice); window != nullptr)
-            for (auto* label : { window->mTitleLabel.get(), window->mMessageLabel.get() })
+        if (auto* shown = dynamic_cast<KestruneMessageWindow*> (notice); shown != nullptr)
+            for (auto* label : { shown->mTitleLabel.get(), shown->mMessageLabel.get() })
                 if (label != nullptr)
                     said << label->getText() << "\n";
         notice->exitModalState (0);
@@ -760,7 +760,9 @@ TEST_F (StoreAcrossDevices, ABlinkLeavesTheMusicianOnTheSameUnit)
         ASSERT_NO_FATAL_FAILURE (startOnTheEditor (lumo, 2));
         auto& c = controller();
         if (store)
+        {
             ASSERT_NO_FATAL_FAILURE (enterTheStore (lumo));
+        }
         const int otherLinks = rx310test::countLinkStarts (second->received());
         bool otherChosen = false;
         const auto unpluggedAt = juce::Time::getMillisecondCounter();

@@ -52,12 +52,12 @@ juce::StringArray describeUnfinished (const MemoryOperationQueue& operations, in
         if (op.mState == OpDone || ! juce::isPositiveAndBelow (op.mKind, 5))
             continue;
         const auto slot = juce::String ((op.mKind == OpSavePresetToFile ? op.mSourceSlot : op.mDeviceSlot) + 1);
-        const juce::String from (op.mSourceSlot + 1);
+        const juce::String source (op.mSourceSlot + 1);
         // A command that went out is carried out: only the device's answer is missing.
         if (commandSent (op))
             unconfirmed.add (op.mKind == OpErasePreset  ? "reset of preset " + slot
-                             : op.mKind == OpMovePreset ? "move of preset " + from + " to place " + slot
-                                                        : "copy of preset " + from + " over preset " + slot);
+                             : op.mKind == OpMovePreset ? "move of preset " + source + " to place " + slot
+                                                        : "copy of preset " + source + " over preset " + slot);
         else if (op.mKind != OpLoadPresetFile)
             items[op.mKind].add (slot);
         // A load in this state went out whole: only the device's answer is missing.
