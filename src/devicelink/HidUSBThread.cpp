@@ -21,12 +21,6 @@ bool receiveSideConnected()
     auto* receiver = linkthreads::getReceiveThread (false);
     return receiver != nullptr && receiver->mConnected.load();
 }
-
-// RX-family messages the device answers with a dump of its current sound.
-bool asksForSoundDump (const uint8_t* m)
-{
-    return m[0] == MsgRefreshStateSecond || (m[0] == MsgSelectPreset && m[1] < usb::presetSlots);
-}
 } // namespace
 
 HidUSBThread::HidUSBThread() : mPlatform (HidPlatform::get()) {}
@@ -257,7 +251,7 @@ void HidUSBThread::sendMessagesAndParameters (bool rxFamily)
         mReport[0] = ReportCommand;
         std::copy (m.bytes.begin(), m.bytes.begin() + m.length, mReport.begin() + 1);
         // Marked before the write: the answer may be read before the write returns.
-        if (rxFamily && asksForSoundDump (m.bytes.data()))
+        if (rxFamily && usb::rxAsksForSoundDump (m.bytes.data()))
             soundAnswerOrder().dumpRequested();
         if (! sendReport())
             break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ParameterMirror.h"
+
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -14,7 +16,8 @@
 class SoundAnswerOrder
 {
 public:
-    static constexpr int entries = 256;
+    // Entries of the parameter mirror.
+    static constexpr int entries = ParameterTable::size;
 
     // Send thread, right before each report goes out (its answer may be read
     // before the write returns).

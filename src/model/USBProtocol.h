@@ -144,6 +144,12 @@ constexpr int acknowledgeParameter = ownReportParameter;
 constexpr int acknowledgeValue = 6;
 // Preset dumps name the current sound by this code in place of a slot (RX family).
 constexpr int rxCurrentSoundCode = 100;
+// Messages an RX-family device answers with a dump of its current sound (a
+// preset chosen beyond the slots is answered without one).
+constexpr bool rxAsksForSoundDump (const uint8_t* message)
+{
+    return message[0] == MsgRefreshStateSecond || (message[0] == MsgSelectPreset && message[1] < presetSlots);
+}
 // Status and setup report: values the RX family sends, positions the Lumo family fills.
 constexpr int rxSetupValues = 22;
 constexpr int lumoFirstSetupValues = 4;

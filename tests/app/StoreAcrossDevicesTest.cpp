@@ -185,8 +185,7 @@ protected:
         main->menuItemSelected (item, MenuDevice);
     }
 
-    // The unit's editor shows again, the unit playing its own sound.
-    // On its own sound, showing its editor (or the page named).
+    // The unit plays its own sound again and shows its editor (or the page named).
     void expectBackOnItsOwnSound (const SimulatedDevice& device, bool lumo, const juce::String& page = {})
     {
         auto& c = controller();
