@@ -456,7 +456,10 @@ TEST_F (LinkWatch, LinkedRXDeviceSilentForFiveSecondsIsLostALumoIsNot)
     auto& c = controller();
     for (int type : { DeviceTypeRX310, DeviceTypePX606, DeviceTypeZendra, DeviceTypeLumo, DeviceTypeKVD })
     {
+        // Each row starts linked, as after the rearm: a loss closes the link.
         c.setDeviceLost (false);
+        linkthreads::enableLink (true);
+        ASSERT_TRUE (rx310test::pumpUntil ([] { return MainTraitement::isLinkUp(); }));
         c.setDeviceType (type);
         c.setConnectTime (juce::Time::currentTimeMillis() - 5500);
         tick (0);
